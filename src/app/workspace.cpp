@@ -1,0 +1,14 @@
+#include "app/workspace.h"
+
+namespace gj {
+
+void InitWorkspace(Workspace& workspace) {
+  workspace.DataPresent = false;
+  workspace.Solved = false;
+  workspace.DeterminantOutOfRange = false;
+  workspace.FileName = "TMP.DAT";
+  workspace.FieldWidth = 10;
+  workspace.Decimals = 4;
+}
+
+}  // namespace gj

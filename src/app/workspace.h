@@ -1,0 +1,49 @@
+#pragma once
+// The one record of program-wide state: the system, its results, the flags and the settings.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "numeric/real6.h"
+
+namespace gj {
+
+inline constexpr int MaxRows = 20;
+inline constexpr int MaxColumns = 2 * MaxRows + 1;
+
+// MaxRows rows of MaxColumns cells, stored row by row and indexed from 1. For order N, columns
+// 1..N hold A, column N+1 holds B and columns N+2..2N+1 the identity block (after a successful
+// elimination: the identity, x and the inverse).
+class AugmentedMatrix {
+ public:
+  Real6& operator()(int row, int column) { return cells_[Index(row, column)]; }
+  const Real6& operator()(int row, int column) const { return cells_[Index(row, column)]; }
+
+ private:
+  static constexpr std::size_t Index(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * MaxColumns + (column - 1));
+  }
+  std::array<Real6, MaxRows * MaxColumns> cells_{};
+};
+
+struct Workspace {
+  std::int8_t RowCount = 0;
+  gj::AugmentedMatrix AugmentedMatrix;
+  Real6 Determinant;
+  std::uint8_t MenuKey = 0;
+  bool DataPresent = false;
+  bool Solved = false;
+  // The product of the pivots left the Real6 range in the last successful elimination.
+  bool DeterminantOutOfRange = false;
+  std::string FileName;  // 1 to 14 characters, as typed (code page 437)
+  std::int16_t FieldWidth = 0;
+  std::int16_t Decimals = 0;
+};
+
+inline constexpr std::size_t MaxFileNameLength = 14;
+
+// The start values: no data, file name "TMP.DAT", field width 10, decimals 4.
+void InitWorkspace(Workspace& workspace);
+
+}  // namespace gj

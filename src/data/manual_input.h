@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/workspace.h"
+#include "console/console.h"
+
+namespace gj {
+
+// Menu command M: asks for the order and every value of the system.
+void ManualInput(Console& console, Workspace& workspace);
+
+}  // namespace gj

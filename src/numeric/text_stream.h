@@ -1,0 +1,83 @@
+#pragma once
+// The text streams that numbers are read from and written to: the console and the data file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gj {
+
+inline constexpr int kEndOfData = -1;
+inline constexpr char kEndOfDataMark = 26;  // Ctrl+Z: nothing is read past it
+
+// A source read through a buffer that is refilled on demand: a console line, a file block.
+class TextSource {
+ public:
+  virtual ~TextSource() = default;
+
+  // The next character (0..255) without consuming it, or kEndOfData once the data has ended.
+  int Peek() {
+    if (position_ < buffer_.size()) return static_cast<unsigned char>(buffer_[position_]);
+    return PeekAfterRefill();
+  }
+  // Consumes the character that Peek returned.
+  void Advance() { ++position_; }
+
+  // The pending input/output status: 0, or the code of a failed read (106 for a bad number).
+  std::uint16_t IoStatus = 0;
+  // Set by every token read: true when it found no token because the data ended or a
+  // character 26 came.
+  bool TokenMissing = false;
+
+ protected:
+  // The next piece of data; an empty view means the data has ended. The view must stay valid
+  // until the next call.
+  virtual std::string_view Refill() = 0;
+
+ private:
+  int PeekAfterRefill();
+
+  std::string_view buffer_;
+  std::size_t position_ = 0;
+  bool ended_ = false;
+};
+
+// A target that text is written to; every line ends with CR LF.
+class TextTarget {
+ public:
+  virtual ~TextTarget() = default;
+  virtual void Write(std::string_view text) = 0;
+  void WriteLineEnd() { Write("\r\n"); }
+};
+
+// A source over fixed text, handed out in pieces of at most `piece` characters (to exercise the
+// refills that a file read goes through).
+class StringSource : public TextSource {
+ public:
+  explicit StringSource(std::string text, std::size_t piece = 4096)
+      : text_(std::move(text)), piece_(piece == 0 ? 1 : piece) {}
+
+ protected:
+  std::string_view Refill() override;
+
+ private:
+  std::string text_;
+  std::size_t piece_;
+  std::size_t next_ = 0;
+};
+
+class StringTarget : public TextTarget {
+ public:
+  void Write(std::string_view text) override { text_.append(text); }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Reads the characters of one line, keeping at most `limit` of them, then skips to the next
+// line. Reading stops before a character 26 and at the end of the data.
+std::string ReadLineText(TextSource& source, std::size_t limit);
+
+}  // namespace gj

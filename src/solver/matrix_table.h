@@ -1,0 +1,20 @@
+#pragma once
+// The matrix table and the two display settings.
+
+#include <cstdint>
+
+#include "app/workspace.h"
+#include "console/console.h"
+
+namespace gj {
+
+// Rows 1..n of columns first..last, each element in the display format, then an empty line.
+void PrintColumns(Console& console, const AugmentedMatrix& matrix, std::int8_t n,
+                  std::int8_t first, std::int8_t last, std::int16_t fieldWidth,
+                  std::int16_t decimals);
+// Menu command F.
+void SetFieldWidth(Console& console, std::int16_t& fieldWidth);
+// Menu command N.
+void SetDecimals(Console& console, std::int16_t& decimals);
+
+}  // namespace gj
