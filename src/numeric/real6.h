@@ -15,7 +15,8 @@ struct Real6 {
 
   constexpr bool IsZero() const { return bytes[0] == 0; }
   constexpr bool IsNegative() const { return (bytes[5] & 0x80) != 0; }
-  // Bitwise identity; use Real6Compare for numeric equality (all zeros compare equal).
+  // Bitwise identity; use Real6Compare for numeric equality (zeros with other bytes set
+  // compare equal to zero).
   friend constexpr bool operator==(const Real6&, const Real6&) = default;
 };
 
@@ -77,10 +78,18 @@ Real6Result Real6Multiply(Real6 a, Real6 b);
 Real6Result Real6Divide(Real6 a, Real6 b);
 // Ten times the magnitude of a; the result is never negative.
 Real6Result Real6TimesTen(Real6 a);
+// n exactly; 0 gives six zero bytes.
 Real6 Real6FromInteger(std::int32_t n);
-// 10^n for n in 0..38, built from the stored table by rounded times-ten steps.
+
+inline constexpr int kPowerOfTenTableSize = 10;
+inline constexpr int kMaxPowerOfTen = 38;
+// Entry k is the Real6 nearest to 10^(4k).
+extern const std::array<Real6, kPowerOfTenTableSize> PowerOfTenTable;
+
+// 10^n for n in 0..38, built from the stored table by rounded times-ten steps, so not always
+// the nearest Real6 to 10^n.
 Real6 PowerOfTen(int n);
-// a x 10^n for n in -38..38 (a division by 10^-n for negative n).
+// a x 10^n for n in -38..38 (a division by 10^-n for negative n); OutOfRange for other n.
 Real6Result Real6Scale(Real6 a, int n);
 
 }  // namespace gj

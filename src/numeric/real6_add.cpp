@@ -1,0 +1,14 @@
+#include "numeric/real6.h"
+#include "numeric/real6_internal.h"
+
+namespace gj {
+
+Real6Result Real6Add(Real6 a, Real6 b) {
+  return detail::AddImpl(a, b);
+}
+
+Real6Result Real6Subtract(Real6 a, Real6 b) {
+  return detail::AddImpl(a, detail::Negate(b));
+}
+
+}  // namespace gj

@@ -1,0 +1,63 @@
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstdint>
+
+#include "numeric/real6.h"
+#include "numeric/real6_internal.h"
+
+namespace gj {
+
+// Entry k is the Real6 nearest to 10^(4k); entries 0 to 4 are exact.
+constexpr std::array<Real6, kPowerOfTenTableSize> PowerOfTenTable{
+    Real6FromBytes(0x81, 0x00, 0x00, 0x00, 0x00, 0x00),  // 1
+    Real6FromBytes(0x8E, 0x00, 0x00, 0x00, 0x40, 0x1C),  // 10000
+    Real6FromBytes(0x9B, 0x00, 0x00, 0x20, 0xBC, 0x3E),  // 100000000
+    Real6FromBytes(0xA8, 0x00, 0x10, 0xA5, 0xD4, 0x68),  // 1000000000000
+    Real6FromBytes(0xB6, 0x04, 0xBF, 0xC9, 0x1B, 0x0E),  // 10000000000000000
+    Real6FromBytes(0xC3, 0xAC, 0xC5, 0xEB, 0x78, 0x2D),  // 100000000000000000000
+    Real6FromBytes(0xD0, 0xCD, 0xCE, 0x1B, 0xC2, 0x53),  // 10^24
+    Real6FromBytes(0xDE, 0xF9, 0x78, 0x39, 0x3F, 0x01),  // 10^28
+    Real6FromBytes(0xEB, 0x2B, 0xA8, 0xAD, 0xC5, 0x1D),  // 10^32
+    Real6FromBytes(0xF8, 0xC9, 0x7B, 0xCE, 0x97, 0x40),  // 10^36
+};
+
+namespace {
+
+inline constexpr int kTableStep = 4;  // decimal exponents between neighbouring table entries
+
+// Every power that PowerOfTen gives, each built from its table entry by rounded times-ten steps.
+constexpr std::array<Real6, kMaxPowerOfTen + 1> kPowers = [] {
+  std::array<Real6, kMaxPowerOfTen + 1> powers{};
+  for (int n = 0; n <= kMaxPowerOfTen; ++n) {
+    Real6 power = PowerOfTenTable[n / kTableStep];
+    for (int step = 0; step < n % kTableStep; ++step) power = detail::TimesTenImpl(power).value;
+    powers[n] = power;
+  }
+  return powers;
+}();
+
+}  // namespace
+
+Real6 Real6FromInteger(std::int32_t n) {
+  if (n == 0) return Real6{};
+  // The magnitude as unsigned, so that -2^31 has one too.
+  const std::uint32_t magnitude =
+      n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+  const int width = std::bit_width(magnitude);
+  return Real6Pack(n < 0, kReal6Bias + width - 1,
+                   std::uint64_t{magnitude} << (kSignificandBits - width));
+}
+
+Real6 PowerOfTen(int n) {
+  assert(n >= 0 && n <= kMaxPowerOfTen);
+  return kPowers[n];
+}
+
+Real6Result Real6Scale(Real6 a, int n) {
+  if (n < -kMaxPowerOfTen || n > kMaxPowerOfTen) return {Real6{}, Real6Status::OutOfRange};
+  if (n >= 0) return detail::MultiplyImpl(a, kPowers[n]);
+  return detail::DivideImpl(a, kPowers[-n]);
+}
+
+}  // namespace gj
