@@ -2,8 +2,15 @@
 // Turns the bytes that a terminal sends into keystrokes. A pure state machine: bytes go in one at a
 // time, keystrokes come out, and a partial escape sequence waits until more bytes come or the
 // reader reports that none came within the delay.
+//
+// Keys with a character (printable, control bytes, UTF-8 of a code page 437 glyph) give that
+// character code. Keys that the terminal sends as escape sequences give character code 0 and the
+// scan code whose KeyTranslationTable entry is the key's code; keys without an entry, and unknown
+// sequences, give scan code 03h, whose entry is 0.
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "console/keystroke.h"
@@ -22,7 +29,38 @@ class KeyDecoder {
   std::optional<Keystroke> Next();
 
  private:
-  // ... (owned by the decoder's implementer)
+  enum class State : std::uint8_t {
+    kGround,
+    kEscape,         // ESC seen
+    kCsi,            // ESC [
+    kSs3,            // ESC O
+    kLinuxFunction,  // ESC [ [ (the Linux console's F1 to F5)
+    kUtf8,           // inside a multi-byte character
+  };
+
+  // The numeric parameters of a CSI or SS3 sequence; only the first two are ever meaningful.
+  struct Parameters {
+    std::array<int, 2> values{};
+    int count = 0;
+    bool unusable = false;  // a private marker, an intermediate byte or a third parameter
+  };
+
+  void PushGround(std::uint8_t byte);
+  void PushEscape(std::uint8_t byte);
+  void PushSequence(std::uint8_t byte);
+  void PushUtf8(std::uint8_t byte);
+  void StartUtf8(std::uint8_t lead);
+  void AddParameterByte(std::uint8_t byte);
+  void FinishSequence(std::uint8_t finalByte);
+  bool SequenceEmpty() const;
+  void Emit(Keystroke key);
+
+  State state_ = State::kGround;
+  Parameters parameters_;
+  char32_t codePoint_ = 0;
+  int utf8Length_ = 0;
+  int utf8Missing_ = 0;
+  std::deque<Keystroke> ready_;
 };
 
 }  // namespace gj
