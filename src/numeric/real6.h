@@ -70,6 +70,7 @@ struct Real6Result {
   Real6 value;  // zero unless status is Ok
   Real6Status status = Real6Status::Ok;
   constexpr bool Ok() const { return status == Real6Status::Ok; }
+  friend constexpr bool operator==(const Real6Result&, const Real6Result&) = default;
 };
 
 Real6Result Real6Add(Real6 a, Real6 b);

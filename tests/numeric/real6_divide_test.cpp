@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "numeric/real6.h"
+#include "real6_test_helpers.h"
+
+namespace gj::test {
+namespace {
+
+struct DivideCase {
+  const char* name;
+  const char* a;
+  const char* b;
+  Expected want;
+};
+
+class Real6DivideTable : public ::testing::TestWithParam<DivideCase> {};
+
+TEST_P(Real6DivideTable, GivesTheBitPattern) {
+  const DivideCase& c = GetParam();
+  EXPECT_EQ(Real6Divide(Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
+}
+
+constexpr Real6Status kOverflow = Real6Status::Overflow;
+constexpr Real6Status kZeroDivisor = Real6Status::ZeroDivisor;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Real6DivideTable,
+    ::testing::Values(
+        DivideCase{"OneThird", "81 00 00 00 00 00", "82 00 00 00 00 40", {"7F AB AA AA AA 2A"}},
+        DivideCase{"TwoThirds", "82 00 00 00 00 00", "82 00 00 00 00 40", {"80 AB AA AA AA 2A"}},
+        DivideCase{
+            "MinusOneThird", "81 00 00 00 00 80", "82 00 00 00 00 40", {"7F AB AA AA AA AA"}},
+        DivideCase{
+            "OneByMinusThree", "81 00 00 00 00 00", "82 00 00 00 00 C0", {"7F AB AA AA AA AA"}},
+        DivideCase{"MinusByMinus", "81 00 00 00 00 80", "82 00 00 00 00 C0", {"7F AB AA AA AA 2A"}},
+        // A quotient of 42 bits: 1.5 / 1.25.
+        DivideCase{"ThreeTenths", "82 00 00 00 00 40", "84 00 00 00 00 20", {"7F 9A 99 99 99 19"}},
+        DivideCase{"UnderflowIsSilentZero",
+                   "1D 00 00 00 00 00",
+                   "E5 00 00 00 00 00",
+                   {"00 00 00 00 00 00"}},
+        DivideCase{"SmallestHalvedIsZero",
+                   "01 00 00 00 00 00",
+                   "82 00 00 00 00 00",
+                   {"00 00 00 00 00 00"}},
+        DivideCase{
+            "SmallestByOne", "01 00 00 00 00 00", "81 00 00 00 00 00", {"01 00 00 00 00 00"}},
+        DivideCase{"LargestByOne", "FF FF FF FF FF 7F", "81 00 00 00 00 00", {"FF FF FF FF FF 7F"}},
+        DivideCase{
+            "PowerByHalfOverflows", "FF 00 00 00 00 00", "80 00 00 00 00 00", {"", kOverflow}},
+        DivideCase{
+            "ZeroByNegative", "00 00 00 00 00 00", "83 00 00 00 00 A0", {"00 00 00 00 00 00"}},
+        DivideCase{"ByZero", "81 00 00 00 00 00", "00 00 00 00 00 00", {"", kZeroDivisor}},
+        DivideCase{"ZeroByZero", "00 00 00 00 00 00", "00 00 00 00 00 00", {"", kZeroDivisor}},
+        DivideCase{
+            "ByZeroWithStrayBytes", "81 00 00 00 00 00", "00 12 34 56 78 9A", {"", kZeroDivisor}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+void ExpectNearestQuotient(Real6 a, Real6 b) {
+  const Real6Result got = Real6Divide(a, b);
+  if (b.IsZero()) {
+    ASSERT_EQ(got, (Real6Result{Real6{}, Real6Status::ZeroDivisor}));
+    return;
+  }
+  if (a.IsZero()) {
+    ASSERT_EQ(got, Real6Result{}) << HexText(a) << " / " << HexText(b);
+    return;
+  }
+  const Fields fa = Decode(a);
+  const Fields fb = Decode(b);
+  const Exact quotient{fa.significand, fb.significand, fa.exponent - fb.exponent};
+  ASSERT_TRUE(IsNearest(got, fa.negative != fb.negative, quotient))
+      << HexText(a) << " / " << HexText(b);
+}
+
+TEST(Real6DivideRandom, IsTheExactQuotientRounded) {
+  OperandSource source(0x5eed0006);
+  for (int i = 0; i < 400000; ++i) {
+    ASSERT_NO_FATAL_FAILURE(ExpectNearestQuotient(source.Any(), source.Any()));
+  }
+}
+
+// Exponent differences around the ends of the range.
+TEST(Real6DivideRandom, NearTheEndsOfTheRange) {
+  OperandSource source(0x5eed0007);
+  for (int i = 0; i < 200000; ++i) {
+    const int ea = 1 + source.Below(255);
+    const int difference = (source.Below(2) == 0 ? -129 : 125) + source.Below(4);
+    const int eb = ea - difference;
+    if (eb < 1 || eb > 255) continue;
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectNearestQuotient(source.WithExponent(ea), source.WithExponent(eb)));
+  }
+}
+
+}  // namespace
+}  // namespace gj::test
