@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace gj {
 
@@ -76,8 +77,21 @@ class StringTarget : public TextTarget {
   std::string text_;
 };
 
+inline constexpr int kCarriageReturn = 13;
+inline constexpr int kLineFeed = 10;
+
+// Consumes the rest of the current line and its line end: up to and including the first CR or
+// LF, and an LF right after that CR, so CR, CR LF and LF each end one line. Stops before a
+// character 26 and at the end of the data.
+void SkipRestOfLine(TextSource& source);
+
 // Reads the characters of one line, keeping at most `limit` of them, then skips to the next
-// line. Reading stops before a character 26 and at the end of the data.
+// line. Reading stops before a character 26 and at the end of the data. The pending IoStatus
+// neither blocks it nor is changed by it.
 std::string ReadLineText(TextSource& source, std::size_t limit);
+
+// Writes the text right-aligned in a field: width - length blanks first when the width is
+// larger. Nothing is ever cut off; a width of 0 or below writes the text alone.
+void WriteRightAligned(TextTarget& target, std::string_view text, int width);
 
 }  // namespace gj

@@ -1,0 +1,212 @@
+// Writing integers and reals in fields, and the decimal digit strings behind the real texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "numeric/number_text.h"
+#include "numeric/real6.h"
+#include "numeric/text_stream.h"
+
+namespace gj {
+namespace {
+
+// A value given as "n/d" (the rounded quotient) or as a decimal text that the reader accepts.
+Real6 ValueOf(std::string_view text) {
+  if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
+    const IntegerConversion n = TextToInteger(text.substr(0, slash));
+    const IntegerConversion d = TextToInteger(text.substr(slash + 1));
+    return Real6Divide(Real6FromInteger(n.value), Real6FromInteger(d.value)).value;
+  }
+  const RealConversion r = TextToReal(text);
+  EXPECT_FALSE(r.failed || r.unconsumed != 0) << text;
+  return r.value;
+}
+
+// Blanks are shown as underscores in the tables.
+std::string Blanks(std::string_view shown) {
+  std::string text(shown);
+  std::replace(text.begin(), text.end(), '_', ' ');
+  return text;
+}
+
+constexpr Real6 kLargest = Real6FromBytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F);
+constexpr Real6 kSmallest = Real6FromBytes(0x01, 0x00, 0x00, 0x00, 0x00, 0x00);
+// A zero with the sign bit set: nothing produces it, but its text still shows the sign.
+constexpr Real6 kSignedZero = Real6FromBytes(0x00, 0x00, 0x00, 0x00, 0x00, 0x80);
+
+struct RealFieldCase {
+  std::string_view value;
+  int width;
+  int decimals;
+  std::string text;
+};
+
+class RealFieldTest : public testing::TestWithParam<RealFieldCase> {};
+
+TEST_P(RealFieldTest, WritesTheText) {
+  const RealFieldCase& c = GetParam();
+  StringTarget target;
+  WriteRealField(target, ValueOf(c.value), static_cast<std::int16_t>(c.width),
+                 static_cast<std::int16_t>(c.decimals));
+  EXPECT_EQ(target.Text(), Blanks(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RealFieldTest,
+    testing::Values(RealFieldCase{"1", 17, -1, "_1.0000000000E+00"},
+                    RealFieldCase{"-1", 17, -1, "-1.0000000000E+00"},
+                    RealFieldCase{"0", 17, -1, "_0.0000000000E+00"},
+                    RealFieldCase{"123.456", 17, -1, "_1.2345600000E+02"},
+                    RealFieldCase{"1/3", 17, -1, "_3.3333333333E-01"},
+                    RealFieldCase{"2/3", 17, -1, "_6.6666666667E-01"},
+                    RealFieldCase{"0.00001", 17, -1, "_1.0000000000E-05"},
+                    RealFieldCase{"1", 20, -1, "____1.0000000000E+00"},
+                    RealFieldCase{"1", 10, -1, "_1.000E+00"}, RealFieldCase{"1", 8, -1, "_1.0E+00"},
+                    RealFieldCase{"1", 5, -1, "_1.0E+00"}, RealFieldCase{"1", 10, 4, "____1.0000"},
+                    RealFieldCase{"-123.456", 10, 4, "_-123.4560"}, RealFieldCase{"2.5", 0, 0, "3"},
+                    RealFieldCase{"0.5", 0, 0, "1"}, RealFieldCase{"0.125", 0, 2, "0.13"},
+                    RealFieldCase{"-0.00004", 0, 4, "-0.0000"}, RealFieldCase{"-1/3", 0, 0, "-0"},
+                    RealFieldCase{"1", 0, 20, "1.00000000000"},
+                    RealFieldCase{"123456789012345", 0, 0, "123456789010000"},
+                    RealFieldCase{"99999.5", 0, 0, "99999"}, RealFieldCase{"3E-39", 0, 4, "0.0000"},
+                    // A carry through every kept digit moves the point.
+                    RealFieldCase{"9.96", 0, 1, "10.0"}, RealFieldCase{"-0.96", 0, 1, "-1.0"},
+                    RealFieldCase{"0.96", 17, -1, "_9.6000000000E-01"},
+                    RealFieldCase{"9.99996", 10, -1, "_1.000E+01"}, RealFieldCase{"0.6", 0, 0, "1"},
+                    RealFieldCase{"0.04", 0, 1, "0.0"}, RealFieldCase{"0.05", 0, 1, "0.1"},
+                    RealFieldCase{"1E+38", 0, 0, "1" + std::string(38, '0')},
+                    RealFieldCase{"-12.5", 3, 0, "-13"}, RealFieldCase{"1", -5, -1, "_1.0E+00"},
+                    RealFieldCase{"1", 0, -1, "_1.0E+00"}));
+
+struct SpecialRealCase {
+  Real6 value;
+  int width;
+  int decimals;
+  std::string text;
+};
+
+class SpecialRealTest : public testing::TestWithParam<SpecialRealCase> {};
+
+TEST_P(SpecialRealTest, WritesTheText) {
+  const SpecialRealCase& c = GetParam();
+  StringTarget target;
+  WriteRealField(target, c.value, static_cast<std::int16_t>(c.width),
+                 static_cast<std::int16_t>(c.decimals));
+  EXPECT_EQ(target.Text(), Blanks(c.text));
+}
+
+// The largest magnitude is 1.70141183460314...E+38, the smallest 2.93873587705571...E-39; the
+// smallest one's digit string is 293873587705, so its eleventh digit is rounded up.
+INSTANTIATE_TEST_SUITE_P(
+    Extremes, SpecialRealTest,
+    testing::Values(SpecialRealCase{kLargest, 17, -1, "_1.7014118346E+38"},
+                    SpecialRealCase{Real6FromBytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF), 17, -1,
+                                    "-1.7014118346E+38"},
+                    SpecialRealCase{
+                        kLargest, 0, 11,
+                        "17014118346" + std::string(28, '0') + "." + std::string(11, '0')},
+                    SpecialRealCase{kSmallest, 17, -1, "_2.9387358771E-39"},
+                    SpecialRealCase{kSmallest, 0, 11, "0.00000000000"},
+                    SpecialRealCase{kSignedZero, 0, 4, "-0.0000"},
+                    SpecialRealCase{kSignedZero, 17, -1, "-0.0000000000E+00"}));
+
+TEST(RealToTextTest, CodesOutsideTheRangeAreBroughtIntoIt) {
+  const Real6 third = ValueOf("1/3");
+  EXPECT_EQ(RealToText(third, 99).View(), RealToText(third, 11).View());
+  EXPECT_EQ(RealToText(third, 11).View(), "0.33333333333");
+  EXPECT_EQ(RealToText(third, -99).View(), RealToText(third, -11).View());
+  EXPECT_EQ(RealToText(third, -11).View(), " 3.3333333333E-01");
+  // Code -1 is floating-point notation with a single digit.
+  EXPECT_EQ(RealToText(ValueOf("2/3"), -1).View(), " 7.E-01");
+}
+
+TEST(RealFieldTest, WideFieldsArePaddedInFull) {
+  StringTarget target;
+  WriteRealField(target, ValueOf("1"), 300, 2);
+  EXPECT_EQ(target.Text(), std::string(296, ' ') + "1.00");
+}
+
+struct DigitsCase {
+  std::string_view value;
+  std::string_view digits;
+  int exponent;
+};
+
+class DecimalDigitsTest : public testing::TestWithParam<DigitsCase> {};
+
+std::string DigitText(const DecimalDigitString& s) {
+  std::string text;
+  for (std::uint8_t d : s.digits) text.push_back(static_cast<char>('0' + d));
+  return text;
+}
+
+TEST_P(DecimalDigitsTest, GivesTheCutOffExpansion) {
+  const DigitsCase& c = GetParam();
+  const DecimalDigitString s = DecimalDigits(ValueOf(c.value));
+  EXPECT_EQ(DigitText(s), c.digits);
+  EXPECT_EQ(s.exponent, c.exponent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecimalDigitsTest,
+    testing::Values(DigitsCase{"0", "000000000000", 0}, DigitsCase{"99999.5", "999994999999", 4},
+                    DigitsCase{"0.5", "500000000000", -1}, DigitsCase{"0.125", "125000000000", -1},
+                    DigitsCase{"-2.5", "250000000000", 0}, DigitsCase{"1/3", "333333333333", -1}));
+
+TEST(DecimalDigitsTest, ExactPowersOfTenGiveASingleDigit) {
+  // 10^k is exact up to 10^17 (5^17 still fits in 40 bits), and so is its scaling back to 1.
+  std::int64_t power = 1;
+  for (int k = 0; k <= 17; ++k, power *= 10) {
+    const std::string text = "1e" + std::to_string(k);
+    const DecimalDigitString s = DecimalDigits(ValueOf(text));
+    EXPECT_EQ(DigitText(s), "100000000000") << text;
+    EXPECT_EQ(s.exponent, k) << text;
+  }
+}
+
+TEST(DecimalDigitsTest, LeadingDigitIsNonZeroForEveryExponent) {
+  // Scaling is monotonic, so the two ends of each binade bound every value in it.
+  for (int e = 1; e <= 255; ++e) {
+    for (std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
+      const Real6 x = Real6FromBytes(static_cast<std::uint8_t>(e), fill, fill, fill, fill,
+                                     static_cast<std::uint8_t>(fill & 0x7F));
+      const DecimalDigitString s = DecimalDigits(x);
+      EXPECT_GE(s.digits[0], 1) << "exponent byte " << e;
+      EXPECT_LE(s.digits[0], 9) << "exponent byte " << e;
+      EXPECT_GE(s.exponent, -39);
+      EXPECT_LE(s.exponent, 38);
+    }
+  }
+}
+
+struct IntegerFieldCase {
+  std::int32_t value;
+  int width;
+  std::string_view text;
+};
+
+class IntegerFieldTest : public testing::TestWithParam<IntegerFieldCase> {};
+
+TEST_P(IntegerFieldTest, WritesTheText) {
+  const IntegerFieldCase& c = GetParam();
+  StringTarget target;
+  WriteIntegerField(target, c.value, static_cast<std::int16_t>(c.width));
+  EXPECT_EQ(target.Text(), Blanks(c.text));
+  EXPECT_EQ(IntegerToText(c.value).View(), Blanks(c.text).substr(c.text.find_first_not_of('_')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IntegerFieldTest,
+                         testing::Values(IntegerFieldCase{5, 2, "_5"},
+                                         IntegerFieldCase{20, 2, "20"},
+                                         IntegerFieldCase{-1, 2, "-1"},
+                                         IntegerFieldCase{123, 2, "123"},
+                                         IntegerFieldCase{7, 0, "7"}, IntegerFieldCase{0, 3, "__0"},
+                                         IntegerFieldCase{-7, -4, "-7"},
+                                         IntegerFieldCase{2147483647, 12, "__2147483647"},
+                                         IntegerFieldCase{-2147483647 - 1, 0, "-2147483648"}));
+
+}  // namespace
+}  // namespace gj
