@@ -1,0 +1,380 @@
+// The console in stream mode, in-process: input from a pipe or a file, output into a memory file
+// (or a pseudo-terminal, for the glyph mapping).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/keyboard.h"
+#include "numeric/text_stream.h"
+
+namespace gj {
+namespace {
+
+constexpr int kReadTimeoutMilliseconds = 5000;
+
+std::string ReadFromStart(int fd) {
+  std::string text;
+  char buffer[4096];
+  off_t offset = 0;
+  ssize_t count = 0;
+  while ((count = pread(fd, buffer, sizeof buffer, offset)) > 0) {
+    text.append(buffer, static_cast<std::size_t>(count));
+    offset += count;
+  }
+  return text;
+}
+
+void WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(fd, bytes.data(), bytes.size());
+    ASSERT_GT(count, 0);
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
+// A console whose input is the given bytes, on a pipe (closed after them) or in a file, and whose
+// output goes into a memory file unless another output is given.
+class StreamConsole {
+ public:
+  enum class Input { kPipe, kFile };
+
+  explicit StreamConsole(std::string_view input, Input kind = Input::kPipe, int outputFd = -1)
+      : ownsOutput_(outputFd < 0) {
+    output_ = ownsOutput_ ? memfd_create("console-output", MFD_CLOEXEC) : outputFd;
+    if (kind == Input::kPipe) {
+      int ends[2];
+      EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      WriteFully(ends[1], input);
+      close(ends[1]);
+      input_ = ends[0];
+    } else {
+      input_ = memfd_create("console-input", MFD_CLOEXEC);
+      WriteFully(input_, input);
+      lseek(input_, 0, SEEK_SET);
+    }
+    console_.emplace(input_, output_);
+  }
+  ~StreamConsole() {
+    console_.reset();
+    close(input_);
+    if (ownsOutput_) close(output_);
+  }
+  StreamConsole(const StreamConsole&) = delete;
+  StreamConsole& operator=(const StreamConsole&) = delete;
+
+  Console& Get() { return *console_; }
+  // What has reached the output so far (the console's buffer is not flushed).
+  std::string Output() const { return ReadFromStart(output_); }
+
+ private:
+  bool ownsOutput_;
+  int input_ = -1;
+  int output_ = -1;
+  std::optional<Console> console_;
+};
+
+// The next line that the console's line input hands out, with its line end.
+std::string ReadLine(TextSource& source) {
+  std::string line;
+  while (source.Peek() != kEndOfData) {
+    line.push_back(static_cast<char>(source.Peek()));
+    source.Advance();
+    if (line.back() == '\n') break;
+  }
+  return line;
+}
+
+struct KeyCase {
+  const char* name;
+  std::string input;
+  std::vector<std::uint8_t> keyCodes;
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StreamKeysTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(StreamKeysTest, GivesOneKeyPerByteThenEndsWithLineEnd) {
+  StreamConsole stream(GetParam().input);
+  Console& console = stream.Get();
+  std::vector<std::uint8_t> codes;
+  for (std::size_t k = 0; k < GetParam().keyCodes.size(); ++k)
+    codes.push_back(ReadKeyCode(console));
+  EXPECT_EQ(codes, GetParam().keyCodes);
+  EXPECT_FALSE(console.Ended());
+  EXPECT_EQ(stream.Output(), "");
+
+  EXPECT_EQ(ReadKeyCode(console), kKeyEnter);
+  EXPECT_TRUE(console.Ended());
+  EXPECT_EQ(stream.Output(), "\r\n");
+  EXPECT_EQ(ReadKeyCode(console), kKeyEnter);
+  EXPECT_EQ(console.Finish(), Console::kExitEndOfInput);
+  EXPECT_EQ(stream.Output(), "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, StreamKeysTest,
+    testing::Values(KeyCase{"CarriageReturn", "a\rb", {'a', 13, 'b'}},
+                    KeyCase{"LineFeed", "a\nb", {'a', 13, 'b'}},
+                    KeyCase{"CarriageReturnLineFeed", "a\r\nb", {'a', 13, 'b'}},
+                    KeyCase{"LineFeedCarriageReturn", "\n\r", {13, 13}},
+                    KeyCase{"TwoCarriageReturnsLineFeed", "\r\r\n", {13, 13}},
+                    KeyCase{"CarriageReturnTwoLineFeeds", "\r\n\n", {13, 13}},
+                    KeyCase{"NulIsAKeyWithoutCode", std::string("\0x\0", 3), {0, 'x', 0}},
+                    KeyCase{"ControlCAndDeleteAreOrdinary", "\x03\x7f", {3, 127}},
+                    KeyCase{"SuspendAndQuitCharacters", "\x1a\x1c", {26, 28}},
+                    KeyCase{"EscapeSequenceIsNotDecoded", "\x1b[A", {27, '[', 'A'}},
+                    KeyCase{"HighBytes", "\xf1\xff\x80", {0xF1, 0xFF, 0x80}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Input is read in blocks: a CR LF split between two of them is still one Enter.
+class StreamBlockTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(StreamBlockTest, CarriageReturnLineFeedAcrossBlocks) {
+  const std::size_t before = GetParam();
+  StreamConsole stream(std::string(before, 'x') + "\r\ny", StreamConsole::Input::kFile);
+  Console& console = stream.Get();
+  std::size_t others = 0;
+  for (std::size_t k = 0; k < before; ++k) others += ReadKeyCode(console) == 'x' ? 0 : 1;
+  EXPECT_EQ(others, 0u);
+  EXPECT_EQ(ReadKeyCode(console), kKeyEnter);
+  EXPECT_EQ(ReadKeyCode(console), 'y');
+  EXPECT_EQ(ReadKeyCode(console), kKeyEnter);
+  EXPECT_TRUE(console.Ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, StreamBlockTest,
+                         testing::Values(4094, 4095, 4096, 8190, 8191, 8192, 16383));
+
+struct LineCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> lines;  // as the line source hands them out
+  std::string echo;
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StreamLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(StreamLineTest, EditsAndEchoesThroughTheConsole) {
+  const LineCase& c = GetParam();
+  StreamConsole stream(c.input);
+  Console& console = stream.Get();
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k < c.lines.size(); ++k) lines.push_back(ReadLine(console.Input()));
+  EXPECT_EQ(lines, c.lines);
+  console.Flush();
+  EXPECT_EQ(stream.Output(), c.echo);
+  EXPECT_FALSE(console.Ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StreamLineTest,
+    testing::Values(
+        LineCase{"Plain", "12\r", {"12\r\n"}, "12\r\n"},
+        LineCase{
+            "EachLineEndIsOneLine", "a\nb\r\nc\r", {"a\r\n", "b\r\n", "c\r\n"}, "a\r\nb\r\nc\r\n"},
+        LineCase{"DeleteByteIsAppended",
+                 "1\x7f"
+                 "2\r",
+                 {"1\x7f"
+                  "2\r\n"},
+                 "1\x7f"
+                 "2\r\n"},
+        LineCase{"BackspaceErasesOne", "ab\bc\r", {"ac\r\n"}, "ab\b \bc\r\n"},
+        LineCase{"EscErasesAll",
+                 "ab\x1b"
+                 "c\r",
+                 {"c\r\n"},
+                 "ab\b \b\b \bc\r\n"},
+        LineCase{"NulAndControlBytesAreIgnored",
+                 std::string("a\0\x03\x1a\tb\r", 7),
+                 {"ab\r\n"},
+                 "ab\r\n"},
+        LineCase{"HighBytesAreAppended", "\xf1\xe1\r", {"\xf1\xe1\r\n"}, "\xf1\xe1\r\n"},
+        LineCase{"CtrlFBringsBackThePreviousLine",
+                 "abc\r\x06\r",
+                 {"abc\r\n", "abc\r\n"},
+                 "abc\r\nabc\r\n"},
+        LineCase{
+            "CtrlDBringsBackOneCharacter", "abc\r\x04x\r", {"abc\r\n", "ax\r\n"}, "abc\r\nax\r\n"},
+        LineCase{"LongLineIsCut",
+                 std::string(130, '7') + "\r",
+                 {std::string(126, '7') + "\r\n"},
+                 std::string(126, '7') + "\r\n"}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(StreamEndOfInput, PartLineKeepsItsEchoThenLineEnd) {
+  StreamConsole stream("12");
+  Console& console = stream.Get();
+  console.Write("n : ");
+  EXPECT_EQ(console.Input().Peek(), kEndOfData);
+  EXPECT_TRUE(console.Ended());
+  EXPECT_EQ(stream.Output(), "n : 12\r\n");
+
+  // Output is discarded from now on, every pause ends at once.
+  console.Write("more");
+  console.ClearScreen();
+  WaitForEnter(console);
+  EXPECT_EQ(console.Finish(), Console::kExitEndOfInput);
+  EXPECT_EQ(stream.Output(), "n : 12\r\n");
+}
+
+TEST(StreamEndOfInput, FinishBeforeTheEndGivesZero) {
+  StreamConsole stream("a");
+  Console& console = stream.Get();
+  console.Start();
+  EXPECT_EQ(ReadKeyCode(console), 'a');
+  console.Write("done");
+  EXPECT_EQ(stream.Output(), "");
+  EXPECT_EQ(console.Finish(), Console::kExitNormal);
+  EXPECT_EQ(stream.Output(), "done");
+}
+
+TEST(StreamOutput, LargeOutputPassesThroughTheBuffer) {
+  StreamConsole stream("");
+  Console& console = stream.Get();
+  std::string expected;
+  for (int k = 0; k < 5000; ++k) {
+    const std::string line = "line " + std::to_string(k) + "\r\n";
+    console.Write(line);
+    expected += line;
+  }
+  console.Flush();
+  EXPECT_EQ(stream.Output(), expected);
+}
+
+TEST(StreamOutput, AllBytesGoOutAsTheyAreWhenOutputIsNoTerminal) {
+  StreamConsole stream("");
+  Console& console = stream.Get();
+  std::string bytes;
+  for (int code = 0; code < 256; ++code) bytes.push_back(static_cast<char>(code));
+  console.Write(bytes);
+  console.ClearScreen();
+  console.Flush();
+  EXPECT_EQ(stream.Output(), bytes + "\x1b[H\x1b[2J");
+}
+
+// Reads what the console wrote to the pseudo-terminal until `size` bytes have come.
+std::string ReadTerminal(int master, std::size_t size) {
+  std::string text;
+  char buffer[4096];
+  while (text.size() < size) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, kReadTimeoutMilliseconds) <= 0) break;
+    const ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  return text;
+}
+
+TEST(TerminalOutput, ControlAndHighBytesShowAsGlyphs) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  ASSERT_EQ(tcgetattr(slave, &raw), 0);
+  cfmakeraw(&raw);  // the terminal passes on exactly what the console writes
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+  {
+    StreamConsole stream("", StreamConsole::Input::kPipe, slave);
+    Console& console = stream.Get();
+    std::string bytes;
+    for (int code = 0; code < 256; ++code) bytes.push_back(static_cast<char>(code));
+    console.Write(bytes);
+    console.ClearScreen();
+    console.Write("\x1b[2J\xf1");
+    console.Flush();
+
+    std::string expected;
+    for (int code = 0; code < 256; ++code) {
+      const bool asItIs =
+          code == 7 || code == 8 || code == 10 || code == 13 || (code >= 32 && code < 127);
+      expected += asItIs ? std::string(1, static_cast<char>(code))
+                         : std::string(Cp437ToUtf8(static_cast<std::uint8_t>(code)));
+    }
+    expected += "\x1b[H\x1b[2J";
+    expected += "\xe2\x86\x90[2J\xc2\xb1";  // an escape written as text is shown as "←"; F1h is "±"
+    EXPECT_EQ(ReadTerminal(master, expected.size()), expected);
+  }
+  close(slave);
+  close(master);
+}
+
+// A console writing into a pipe that nobody reads any more.
+void WriteIntoClosedPipe() {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(1);
+  close(ends[0]);
+  StreamConsole stream("", StreamConsole::Input::kPipe, ends[1]);
+  Console& console = stream.Get();
+  console.Start();
+  console.Write("lost");
+  console.Flush();
+}
+
+TEST(RunTimeErrorDeathTest, FailedOutputIsReportedOnStandardError) {
+  EXPECT_EXIT(WriteIntoClosedPipe(), testing::ExitedWithCode(kErrorWriteFault),
+              testing::Eq("Runtime error 101 at 0002:0020.\r\n"));
+}
+
+// The report follows the pending output on the console's own output; standard error stays quiet.
+TEST(RunTimeErrorDeathTest, ReportFollowsPendingOutput) {
+  StreamConsole stream("");
+  Console& console = stream.Get();
+  console.Start();
+  EXPECT_EXIT(
+      {
+        console.Write("partial");
+        RunTimeError(kFaultDivisionByZero);
+      },
+      testing::ExitedWithCode(kErrorDivisionByZero), testing::Eq(std::string()));
+  EXPECT_EQ(stream.Output(), "partialRuntime error 200 at 0005:0010.\r\n");
+  console.Finish();
+}
+
+TEST(RunTimeErrorDeathTest, RemovesTheRegisteredTemporaryFile) {
+  char path[] = "/tmp/gj-console-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  StreamConsole stream("");
+  stream.Get().Start();
+  EXPECT_EXIT(
+      {
+        RegisterTemporaryFile(path);
+        RunTimeError(kErrorWriteFault, kSegmentConsole, 0x00AB);
+      },
+      testing::ExitedWithCode(kErrorWriteFault), testing::Eq(std::string()));
+  EXPECT_EQ(stream.Output(), "Runtime error 101 at 0002:00AB.\r\n");
+  const bool removed = access(path, F_OK) != 0;
+  EXPECT_TRUE(removed);
+  if (!removed) unlink(path);
+}
+
+}  // namespace
+}  // namespace gj
