@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "console/cp437.h"
 
@@ -45,7 +44,8 @@ constexpr int kWaitForever = -1;
 constexpr std::array kRestoringSignals = {SIGTERM, SIGHUP, SIGQUIT};
 
 // What the signal handlers and the run-time error report need: the one program-wide object.
-// The handlers only read it, and use tcsetattr, unlink and write(2) on it.
+// The handlers clear its flags and use the saved settings, the path and the output descriptor
+// with tcsetattr, unlink and write(2) only.
 struct ConsoleProcessState {
   volatile sig_atomic_t rawMode = 0;
   int terminalFd = -1;
@@ -187,7 +187,7 @@ constexpr unsigned kBitsPerHexDigit = 4;
 
 // "Runtime error NNN at SSSS:OOOO." and CR LF.
 struct ErrorReport {
-  std::array<char, 40> chars{};
+  std::array<char, 40> chars{};  // room for the 33 characters of every report
   std::size_t length = 0;
 
   void Add(std::string_view text) {
