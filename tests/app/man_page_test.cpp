@@ -1,0 +1,86 @@
+// The manual page renders without warnings, has the usual sections and carries the build's
+// version.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "support/run_program.h"
+
+namespace gj::test {
+namespace {
+
+const std::string kPage = std::string(GJ_SOURCE_DIR) + "/docs/gaussjordan.1";
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool ToolPresent(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct Rendering {
+  std::string text;
+  std::string warnings;
+  int exitCode = -1;
+};
+
+// Formats the page with groff, all warnings on, into plain text without overstriking.
+Rendering Render(const std::string& page) {
+  TemporaryDirectory directory;
+  const std::string command = "groff -man -Tutf8 -ww -P-cbou " + Quoted(page) + " >" +
+                              Quoted(directory.File("page")) + " 2>" +
+                              Quoted(directory.File("warnings"));
+  const int status = std::system(command.c_str());
+  return {ReadWholeFile(directory.File("page")), ReadWholeFile(directory.File("warnings")),
+          WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+class ManPageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ToolPresent("groff")) GTEST_SKIP() << "groff is not installed";
+  }
+};
+
+TEST_F(ManPageTest, RendersWithoutWarnings) {
+  const Rendering rendering = Render(kPage);
+  EXPECT_EQ(rendering.exitCode, 0);
+  EXPECT_EQ(rendering.warnings, "");
+  EXPECT_FALSE(rendering.text.empty());
+}
+
+// The check itself catches a broken page: a misspelt macro is reported.
+TEST_F(ManPageTest, WarningsOfABrokenPageAreSeen) {
+  TemporaryDirectory directory;
+  const std::string broken = directory.File("broken.1");
+  WriteWholeFile(broken, ReadWholeFile(kPage) + ".XY not a macro\n\\fQ\n");
+  EXPECT_NE(Render(broken).warnings, "");
+}
+
+TEST_F(ManPageTest, HasTheUsualSections) {
+  const std::string text = Render(kPage).text;
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "DATA FILE", "KEYS", "SCRIPTING",
+                              "EXIT STATUS", "FILES", "EXAMPLES"}) {
+    EXPECT_NE(text.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
+  }
+}
+
+TEST(ManPage, CarriesTheBuildsVersion) {
+  const std::string cmake = ReadWholeFile(std::string(GJ_SOURCE_DIR) + "/CMakeLists.txt");
+  std::smatch version;
+  ASSERT_TRUE(
+      std::regex_search(cmake, version, std::regex(R"(project\(gaussjordan VERSION ([0-9.]+))")));
+  const std::string page = ReadWholeFile(kPage);
+  EXPECT_EQ(page.rfind(".TH GAUSSJORDAN 1 \"\" \"gaussjordan " + version[1].str() + "\"", 0), 0u)
+      << page.substr(0, page.find('\n'));
+}
+
+}  // namespace
+}  // namespace gj::test
