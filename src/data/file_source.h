@@ -1,0 +1,41 @@
+#pragma once
+// The data file as a text source: read through a buffer of one block, refilled on demand.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "numeric/text_stream.h"
+
+namespace gj {
+
+inline constexpr std::size_t kFileBlockSize = 4096;
+
+class FileSource : public TextSource {
+ public:
+  FileSource() = default;
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  // Opens the named file for reading only; false when it cannot be opened or is a directory.
+  // A source that is not open has no data.
+  bool Open(const std::string& path);
+  void Close();
+  // A read of the file system failed; the data ended there.
+  bool ReadFailed() const { return readFailed_; }
+
+ protected:
+  std::string_view Refill() override;
+
+ private:
+  int fd_ = -1;
+  bool readFailed_ = false;
+  std::array<char, kFileBlockSize> block_{};
+};
+
+// The probe of R: true when the named file can be opened for reading. Nothing is shown.
+bool FileExists(const std::string& path);
+
+}  // namespace gj
