@@ -1,0 +1,76 @@
+#include "data/manual_input.h"
+
+#include <cstdint>
+
+#include "console/prompts.h"
+#include "numeric/number_text.h"
+
+namespace gj {
+namespace {
+
+constexpr std::int16_t kPromptNumberWidth = 2;
+constexpr std::int16_t kMinimumOrder = 2;
+
+void WriteOrderPrompt(Console& console) {
+  console.Write("Number of rows <2..");
+  WriteIntegerField(console, MaxRows, kPromptNumberWidth);
+  console.Write(">  : ");
+}
+
+// "A( i, j) = " and "B( i)    = " have the same length, so every answer starts in one column.
+void WriteCellPrompt(Console& console, int row, int column) {
+  console.Write("A(");
+  WriteIntegerField(console, row, kPromptNumberWidth);
+  console.Write(",");
+  WriteIntegerField(console, column, kPromptNumberWidth);
+  console.Write(") = ");
+}
+
+void WriteRightHandSidePrompt(Console& console, int row) {
+  console.Write("B(");
+  WriteIntegerField(console, row, kPromptNumberWidth);
+  console.Write(")    = ");
+}
+
+void WriteRowHeading(Console& console, int row) {
+  console.WriteLineEnd();
+  console.Write("row ");
+  WriteIntegerField(console, row, kPromptNumberWidth);
+  console.Write(":");
+  console.WriteLineEnd();
+}
+
+// Asks for the cells of one row and its right-hand side; false when the input has ended.
+bool InputRow(Console& console, AugmentedMatrix& matrix, int n, int row) {
+  WriteRowHeading(console, row);
+  for (int column = 1; column <= n; ++column) {
+    PromptReal(
+        console, [&] { WriteCellPrompt(console, row, column); }, matrix(row, column));
+    if (console.Ended()) return false;
+  }
+  PromptReal(
+      console, [&] { WriteRightHandSidePrompt(console, row); }, matrix(row, n + 1));
+  return !console.Ended();
+}
+
+}  // namespace
+
+void ManualInput(Console& console, Workspace& workspace) {
+  console.ClearScreen();
+  console.Write("INPUT:");
+  console.WriteLineEnd();
+  console.WriteLineEnd();
+  std::int16_t order = 0;
+  PromptInteger(
+      console, [&] { WriteOrderPrompt(console); }, order, kMinimumOrder, MaxRows);
+  if (console.Ended()) return;
+  // Only an accepted order replaces the old one.
+  workspace.RowCount = static_cast<std::int8_t>(order);
+  for (int row = 1; row <= order; ++row) {
+    if (!InputRow(console, workspace.AugmentedMatrix, order, row)) return;
+  }
+  workspace.DataPresent = true;
+  workspace.Solved = false;
+}
+
+}  // namespace gj
