@@ -1,0 +1,25 @@
+#pragma once
+// Gauss-Jordan elimination without row exchanges, in place on [A | B | identity].
+
+#include <cstdint>
+
+#include "app/workspace.h"
+#include "numeric/real6.h"
+
+namespace gj {
+
+enum class EliminationResult : std::uint8_t {
+  Solved,  // the matrix holds [identity | x | inverse], the determinant its product of pivots
+  // As Solved, but the product of the pivots left the Real6 range (it overflowed, or underflowed
+  // to zero); the determinant then holds zero.
+  SolvedDeterminantOutOfRange,
+  ZeroPivot,  // a pivot was exactly zero; the passes before it were carried out in full
+  Overflow,   // a row operation overflowed; the matrix holds again what it held before the call
+};
+
+// Reduces rows 1..n, columns 1..2n+1 of the matrix in place. The determinant and the success
+// flag are outputs only; the flag is true for the two Solved results.
+EliminationResult GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6& determinant,
+                              bool& solved);
+
+}  // namespace gj
