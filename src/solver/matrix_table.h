@@ -5,11 +5,13 @@
 
 #include "app/workspace.h"
 #include "console/console.h"
+#include "numeric/text_stream.h"
 
 namespace gj {
 
 // Rows 1..n of columns first..last, each element in the display format, then an empty line.
-void PrintColumns(Console& console, const AugmentedMatrix& matrix, std::int8_t n,
+// Written to any text target (the console in the program).
+void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t n,
                   std::int8_t first, std::int8_t last, std::int16_t fieldWidth,
                   std::int16_t decimals);
 // Menu command F.
