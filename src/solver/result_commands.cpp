@@ -1,0 +1,84 @@
+#include "solver/result_commands.h"
+
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/prompts.h"
+#include "numeric/number_text.h"
+#include "solver/gauss_jordan.h"
+#include "solver/matrix_table.h"
+
+namespace gj {
+namespace {
+
+constexpr std::int16_t kDeterminantWidth = 17;  // floating-point notation with 11 digits
+constexpr std::int16_t kFloatingPoint = -1;
+
+void WriteLine(Console& console, std::string_view text) {
+  console.Write(text);
+  console.WriteLineEnd();
+}
+
+// The steps before every result: the data notice, the elimination when needed, its notice.
+// True when the results are valid and may be shown.
+bool ResultsReady(Console& console, Workspace& workspace) {
+  if (!workspace.DataPresent) {
+    ShowStateNotice(console, workspace.DataPresent, workspace.Solved);
+    return false;
+  }
+  EnsureSolved(console, workspace);
+  return workspace.Solved;
+}
+
+// A cleared screen with a heading, one table of columns first..last and the pause.
+void ShowTable(Console& console, const Workspace& workspace, std::string_view heading, int first,
+               int last) {
+  console.ClearScreen();
+  WriteLine(console, heading);
+  console.WriteLineEnd();
+  PrintColumns(console, workspace.AugmentedMatrix, workspace.RowCount,
+               static_cast<std::int8_t>(first), static_cast<std::int8_t>(last),
+               workspace.FieldWidth, workspace.Decimals);
+  WaitForEnter(console);
+}
+
+}  // namespace
+
+void EnsureSolved(Console& console, Workspace& workspace) {
+  if (!workspace.Solved) {
+    const EliminationResult result = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix,
+                                                 workspace.Determinant, workspace.Solved);
+    workspace.DeterminantOutOfRange = result == EliminationResult::SolvedDeterminantOutOfRange;
+    if (result == EliminationResult::Overflow) {
+      ShowNotice(console, "> NUMBER OUT OF RANGE");
+      return;
+    }
+  }
+  ShowStateNotice(console, workspace.DataPresent, workspace.Solved);
+}
+
+void ShowDeterminant(Console& console, Workspace& workspace) {
+  if (!ResultsReady(console, workspace)) return;
+  if (workspace.DeterminantOutOfRange) {
+    ShowNotice(console, "> DETERMINANT OUT OF RANGE");
+    return;
+  }
+  console.Write("DETERMINANT = ");
+  WriteRealField(console, workspace.Determinant, kDeterminantWidth, kFloatingPoint);
+  console.WriteLineEnd();
+  WaitForEnter(console);
+}
+
+void ShowInverse(Console& console, Workspace& workspace) {
+  if (!ResultsReady(console, workspace)) return;
+  const int n = workspace.RowCount;
+  ShowTable(console, workspace, "INVERSE:", n + 2, 2 * n + 1);
+}
+
+void ShowSolution(Console& console, Workspace& workspace) {
+  if (!ResultsReady(console, workspace)) return;
+  const int n = workspace.RowCount;
+  ShowTable(console, workspace, "SOLUTION:", n + 1, n + 1);
+}
+
+}  // namespace gj
