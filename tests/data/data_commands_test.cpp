@@ -47,6 +47,23 @@ TEST(ManualInput, RefusedAnswersRepeatTheirPrompt) {
   EXPECT_EQ(ReadWholeFile(directory.File("TMP.DAT")), RegularSystemFile());
 }
 
+// S reduces the matrix to [identity | x]. Typing the same system again must make S eliminate
+// anew: showing the stored results would show the typed B as the solution.
+TEST(ManualInput, ClearsTheResultsAlsoForTheSameValues) {
+  TemporaryDirectory directory;
+  const std::string keys = ManualInputKeys(kRegularSystem) + "S\n";
+  const ProgramRun run = RunProgram(keys + keys + "WE", directory.Path());
+  const std::string solve = Menu() + ManualInputScreen(kRegularSystem) + Menu() + KeyEcho('S') +
+                            std::string(kClearScreen) + "SOLUTION:\r\n\r\n" +
+                            " 1:     1.0000 \r\n 2:     1.0000 \r\n\r\n CR:\r\n";
+  EXPECT_EQ(run.output, solve + solve + Menu() + KeyEcho('W') + "WRITING ..." + ExitScreen());
+  // W writes what the matrix holds: the identity as A and x as B.
+  EXPECT_EQ(ReadWholeFile(directory.File("TMP.DAT")),
+            "2\r\n" + FileLine(" 1.0000000000E+00") + FileLine(" 0.0000000000E+00") +
+                FileLine(" 0.0000000000E+00") + FileLine(" 1.0000000000E+00") +
+                FileLine(" 1.0000000000E+00") + FileLine(" 1.0000000000E+00"));
+}
+
 // ---- C ----
 
 // One element in the default display format: fixed notation, 4 decimals, width 10, a blank.
