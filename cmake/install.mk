@@ -1,8 +1,9 @@
 # Installing the optimised program and its manual page through the CMake install rules, included
 # from the top-level Makefile.
 #   make install [PREFIX=/usr/local] [DESTDIR=staging directory]
-#   make uninstall     removes the files that the last `make install` wrote, as listed in
-#                      $(RELEASE_DIR)/install_manifest.txt
+#   make uninstall [DESTDIR=the same staging directory]
+#       removes the files that the last `make install` wrote, as listed (without DESTDIR) in
+#       $(RELEASE_DIR)/install_manifest.txt
 
 PREFIX ?= /usr/local
 INSTALL_MANIFEST := $(RELEASE_DIR)/install_manifest.txt
@@ -14,5 +15,5 @@ install: build
 
 uninstall:
 	@test -f $(INSTALL_MANIFEST) || { echo "$(INSTALL_MANIFEST) is missing: nothing was installed from this build (run make install first)" >&2; exit 1; }
-	tr '\n' '\0' < $(INSTALL_MANIFEST) | xargs -0 -r rm -f --
+	sed 's|^|$(DESTDIR)|' $(INSTALL_MANIFEST) | tr '\n' '\0' | xargs -0 -r rm -f --
 	rm -f $(INSTALL_MANIFEST)

@@ -72,6 +72,40 @@ TEST_F(ManPageTest, HasTheUsualSections) {
   }
 }
 
+// The install rules put a working program and a page that man can show under a fresh prefix.
+TEST_F(ManPageTest, InstallGivesTheProgramAndItsPage) {
+  if (!ToolPresent("cmake")) GTEST_SKIP() << "cmake is not on the PATH";
+  const std::string binary = GAUSSJORDAN_BINARY;
+  const std::string buildRoot = binary.substr(0, binary.rfind('/', binary.rfind('/') - 1));
+  ASSERT_FALSE(ReadWholeFile(buildRoot + "/cmake_install.cmake").empty()) << buildRoot;
+
+  TemporaryDirectory prefix;
+  const std::string log = prefix.File("install.log");
+  ASSERT_EQ(std::system(("cmake --install " + Quoted(buildRoot) + " --prefix " +
+                         Quoted(prefix.Path()) + " >" + Quoted(log) + " 2>&1")
+                            .c_str()),
+            0)
+      << ReadWholeFile(log);
+  const std::string version = prefix.File("version");
+  ASSERT_EQ(
+      std::system(
+          (Quoted(prefix.File("bin/gaussjordan")) + " --version >" + Quoted(version)).c_str()),
+      0);
+  EXPECT_EQ(ReadWholeFile(version).rfind("gaussjordan ", 0), 0u);
+
+  const Rendering installed = Render(prefix.File("share/man/man1/gaussjordan.1"));
+  EXPECT_EQ(installed.warnings, "");
+  EXPECT_EQ(installed.text, Render(kPage).text);
+  if (ToolPresent("man")) {
+    const std::string shown = prefix.File("shown");
+    EXPECT_EQ(std::system(("man -l " + Quoted(prefix.File("share/man/man1/gaussjordan.1")) + " >" +
+                           Quoted(shown) + " 2>&1")
+                              .c_str()),
+              0);
+    EXPECT_NE(ReadWholeFile(shown).find("GAUSSJORDAN(1)"), std::string::npos);
+  }
+}
+
 TEST(ManPage, CarriesTheBuildsVersion) {
   const std::string cmake = ReadWholeFile(std::string(GJ_SOURCE_DIR) + "/CMakeLists.txt");
   std::smatch version;
