@@ -20,65 +20,87 @@ constexpr int kEstimateFloor = -38;  // an estimate of -39 would need 10^39, bey
 constexpr int kFloatingWidthExtra = 6;
 constexpr int kFloatingMinCode = -2;
 
-char DigitChar(std::uint8_t digit) {
-  return static_cast<char>('0' + digit);
-}
-
-// Rounds the digit string half up at position p (0..11), decided by the digit there alone, and
-// clears every position after the kept digits.
-void RoundDigits(DecimalDigitString& s, int p) {
+// Rounds the digit string half up at position p (0..11), decided by the digit there alone.
+// Gives the number of leading digits that remain; every later position reads as 0.
+int RoundDigits(DecimalDigitString& s, int p) {
   auto& d = s.digits;
-  int clearFrom = p;
-  if (d[static_cast<std::size_t>(p)] >= 5) {
-    int i = p - 1;
-    while (i >= 0 && d[static_cast<std::size_t>(i)] == 9) --i;
-    if (i >= 0) {
-      ++d[static_cast<std::size_t>(i)];
-    } else {
+  const bool up = d[static_cast<std::size_t>(p)] >= 5;
+  if (p == 0) {
+    if (!up) return 0;
+    d[0] = 1;
+    ++s.exponent;
+    return 1;
+  }
+  auto i = static_cast<std::size_t>(p - 1);
+  d[i] = static_cast<std::uint8_t>(d[i] + (up ? 1 : 0));
+  while (d[i] == 10) {
+    d[i] = 0;
+    if (i == 0) {
       // The carry ran past d0: the kept digits become the single digit 1.
       d[0] = 1;
       ++s.exponent;
-      i = 0;
+      break;
     }
-    clearFrom = i + 1;
+    ++d[--i];
   }
-  std::fill(d.begin() + clearFrom, d.end(), 0);
+  return p;
 }
 
-// The digit that stands for 10^(E - position); positions outside the string read 0.
-std::uint8_t DigitAt(const DecimalDigitString& s, int position) {
-  if (position < 0 || position >= kDigitCount) return 0;
+// The digit that stands for 10^(E - position); positions outside the kept digits read 0.
+std::uint8_t DigitAt(const DecimalDigitString& s, int kept, int position) {
+  if (position < 0 || position >= kept) return 0;
   return s.digits[static_cast<std::size_t>(position)];
 }
 
-void Append(NumberText& text, char c) {
-  text.chars[text.length++] = c;
-}
+// Writes into a NumberText, keeping the write position apart from it so that the character
+// stores need not reload it; the text is built in place, never copied.
+class TextBuilder {
+ public:
+  explicit TextBuilder(NumberText& text) : text_(text) {}
+  void Put(char c) { text_.chars[length_++] = c; }
+  void PutDigit(std::uint8_t digit) { Put(static_cast<char>('0' + digit)); }
+  void Finish() { text_.length = static_cast<std::uint8_t>(length_); }
 
-void LayOutFixed(NumberText& text, const DecimalDigitString& s, int decimals) {
+ private:
+  NumberText& text_;
+  std::size_t length_ = 0;
+};
+
+NumberText FixedText(const DecimalDigitString& s, int kept, bool negative, int decimals) {
+  NumberText result;
+  TextBuilder text(result);
+  if (negative) text.Put('-');
   if (s.exponent < 0) {
-    Append(text, '0');
+    text.Put('0');
   } else {
     for (int position = 0; position <= s.exponent; ++position) {
-      Append(text, DigitChar(DigitAt(s, position)));
+      text.PutDigit(DigitAt(s, kept, position));
     }
   }
-  if (decimals == 0) return;
-  Append(text, '.');
-  for (int j = 1; j <= decimals; ++j) Append(text, DigitChar(DigitAt(s, s.exponent + j)));
+  if (decimals > 0) {
+    text.Put('.');
+    for (int j = 1; j <= decimals; ++j) text.PutDigit(DigitAt(s, kept, s.exponent + j));
+  }
+  text.Finish();
+  return result;
 }
 
-void LayOutFloating(NumberText& text, const DecimalDigitString& s, int digits) {
-  Append(text, DigitChar(s.digits[0]));
-  Append(text, '.');
+NumberText FloatingText(const DecimalDigitString& s, bool negative, int digits) {
+  NumberText result;
+  TextBuilder text(result);
+  text.Put(negative ? '-' : ' ');
+  text.PutDigit(s.digits[0]);
+  text.Put('.');
   for (int position = 1; position < digits; ++position) {
-    Append(text, DigitChar(s.digits[static_cast<std::size_t>(position)]));
+    text.PutDigit(s.digits[static_cast<std::size_t>(position)]);
   }
-  Append(text, 'E');
-  Append(text, s.exponent < 0 ? '-' : '+');
+  text.Put('E');
+  text.Put(s.exponent < 0 ? '-' : '+');
   const int magnitude = s.exponent < 0 ? -s.exponent : s.exponent;
-  Append(text, DigitChar(static_cast<std::uint8_t>(magnitude / 10)));
-  Append(text, DigitChar(static_cast<std::uint8_t>(magnitude % 10)));
+  text.PutDigit(static_cast<std::uint8_t>(magnitude / 10));
+  text.PutDigit(static_cast<std::uint8_t>(magnitude % 10));
+  text.Finish();
+  return result;
 }
 
 }  // namespace
@@ -119,21 +141,9 @@ NumberText RealToText(Real6 value, std::int16_t code) {
   DecimalDigitString s = DecimalDigits(value);
   const int p = std::min(fixed ? clamped + s.exponent + 1 : -clamped, kMaxKeptDigits);
   // With no digit kept, every position reads as 0 and nothing is rounded.
-  if (p < 0) {
-    s.digits.fill(0);
-  } else {
-    RoundDigits(s, p);
-  }
-
-  NumberText text;
-  if (fixed) {
-    if (value.IsNegative()) Append(text, '-');
-    LayOutFixed(text, s, clamped);
-  } else {
-    Append(text, value.IsNegative() ? '-' : ' ');
-    LayOutFloating(text, s, p);
-  }
-  return text;
+  const int kept = p < 0 ? 0 : RoundDigits(s, p);
+  return fixed ? FixedText(s, kept, value.IsNegative(), clamped)
+               : FloatingText(s, value.IsNegative(), kept);
 }
 
 void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::int16_t decimals) {

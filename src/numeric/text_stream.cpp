@@ -56,10 +56,14 @@ constexpr std::array<char, kBlankChunk> kBlanks = [] {
 }  // namespace
 
 void WriteRightAligned(TextTarget& target, std::string_view text, int width) {
-  // A short field goes out in one write; the padding of a wide one is written in chunks.
-  constexpr std::size_t kJoined = 128;
   const std::size_t padding =
       width > static_cast<int>(text.size()) ? static_cast<std::size_t>(width) - text.size() : 0;
+  if (padding == 0) {
+    target.Write(text);
+    return;
+  }
+  // A short field goes out in one write; the padding of a wide one is written in chunks.
+  constexpr std::size_t kJoined = 128;
   if (padding + text.size() <= kJoined) {
     std::array<char, kJoined> field;
     std::fill_n(field.begin(), padding, ' ');

@@ -24,12 +24,15 @@ Token CollectToken(TextSource& source, std::size_t limit) {
     source.Advance();
     c = source.Peek();
   }
+  // The length is counted apart from the token, so that the character stores need not reload it.
   Token token;
-  while (token.length < limit && c != kEndOfData && c > kLastSeparator) {
-    token.chars[token.length++] = static_cast<char>(c);
+  std::size_t length = 0;
+  while (length < limit && c != kEndOfData && c > kLastSeparator) {
+    token.chars[length++] = static_cast<char>(c);
     source.Advance();
     c = source.Peek();
   }
+  token.length = length;
   return token;
 }
 
