@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -104,6 +106,35 @@ TEST_F(ManPageTest, InstallGivesTheProgramAndItsPage) {
               0);
     EXPECT_NE(ReadWholeFile(shown).find("GAUSSJORDAN(1)"), std::string::npos);
   }
+}
+
+// The scripting examples of the page, as it renders them, run in order in one directory: the first
+// writes SYS.DAT and shows the determinant, the second reads it back and shows the solution.
+TEST_F(ManPageTest, ExamplesWorkAsPrinted) {
+  std::istringstream lines(Render(kPage).text);
+  std::vector<std::string> examples;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.find("printf '");
+    if (start != std::string::npos && line.ends_with("| gaussjordan")) {
+      examples.push_back(line.substr(start));
+    }
+  }
+  ASSERT_EQ(examples.size(), 2u);
+
+  TemporaryDirectory directory;
+  const std::string binary = GAUSSJORDAN_BINARY;
+  const std::string setup = "cd " + Quoted(directory.Path()) +
+                            " && PATH=" + Quoted(binary.substr(0, binary.rfind('/'))) +
+                            ":\"$PATH\" && ";
+  const std::string output = directory.File("output");
+  ASSERT_EQ(std::system((setup + examples[0] + " >" + Quoted(output)).c_str()), 0);
+  EXPECT_NE(ReadWholeFile(output).find("DETERMINANT =  5.0000000000E+00\r\n"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(directory.File("SYS.DAT")),
+            "2\r\n 2.0000000000E+00\r\n 1.0000000000E+00\r\n 1.0000000000E+00\r\n"
+            " 3.0000000000E+00\r\n 3.0000000000E+00\r\n 4.0000000000E+00\r\n");
+  ASSERT_EQ(std::system((setup + examples[1] + " >" + Quoted(output)).c_str()), 0);
+  EXPECT_NE(ReadWholeFile(output).find("SOLUTION:\r\n\r\n 1:     1.0000 \r\n 2:     1.0000 \r\n"),
+            std::string::npos);
 }
 
 TEST(ManPage, CarriesTheBuildsVersion) {
