@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "numeric/number_text.h"
 #include "numeric/real6.h"
@@ -385,6 +387,41 @@ TEST_P(ReadStreamTest, LastValueWithoutLineEnd) {
   EXPECT_FALSE(source.TokenMissing);
   EXPECT_EQ(RealLine(source), Real6{});
   EXPECT_TRUE(source.TokenMissing);
+}
+
+// Typed lines, handed out one per refill the way the console does.
+class TypedLines : public TextSource {
+ public:
+  explicit TypedLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  std::size_t LinesTaken() const { return next_; }
+
+ protected:
+  std::string_view Refill() override {
+    if (next_ == lines_.size()) return {};
+    return lines_[next_++];
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+TEST(TypedLinesTest, EmptyLinesAreNoAnswerAndARejectedTokenLeavesItsLine) {
+  TypedLines console({"\r\n", "   \r\n", "x 5\r\n", "7\r\n"});
+  std::int16_t value = -1;
+  bool ok = true;
+  ReadIntegerLine(console, value, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(console.LinesTaken(), 3u);
+  // The 5 comes from the same line, without another line typed.
+  ReadIntegerLine(console, value, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(console.LinesTaken(), 3u);
+  ReadIntegerLine(console, value, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(value, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(PieceSizes, ReadStreamTest, testing::Range<std::size_t>(1, 8));
