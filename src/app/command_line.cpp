@@ -31,8 +31,9 @@ Menu keys (one key, no Enter; lower case works too):
   N  number of decimals shown (-1..99; -1 = floating-point notation)
   L  name of the data file (TMP.DAT; .DAT is added to a name without a point)
   E  exit
-A result or a notice waits at " CR:" for Enter. D, I and S work in place: after
-them the system held (and what W writes) is [identity | x].
+A result or a notice waits at " CR:" for Enter. The elimination works in place:
+after a successful D, I or S the system held, and what W writes, is the identity
+with x as its right-hand side.
 
 Data file: plain text, one number per line, CR LF line ends (LF alone is read
 too). Line 1 is the order N; then the N*N coefficients row by row, then the N
@@ -48,6 +49,8 @@ input ends; NNN after the report "Runtime error NNN at SSSS:OOOO.".
 Options:
   --help     show this text and exit
   --version  show the name and version and exit
+
+The manual page gaussjordan(1) tells more.
 )";
 
 // Writes all of text, going on after short writes; false when the descriptor refuses it.
