@@ -6,7 +6,10 @@
 // hidden leading 1, so inside every operation it is the 40-bit integer 2^39 + fraction.
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace gj {
 
@@ -29,24 +32,38 @@ constexpr Real6 Real6FromBytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2
   return Real6{{b0, b1, b2, b3, b4, b5}};
 }
 
+// The six bytes as one 48-bit integer, byte 0 lowest. Written out byte by byte, which the
+// compilers turn into a mask of the register that holds the Real6.
+constexpr std::uint64_t Real6Bits(Real6 x) {
+  const auto& b = x.bytes;
+  return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
+         std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40;
+}
+
+constexpr Real6 Real6FromBits(std::uint64_t bits) {
+  if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+    const auto byte = [bits](int i) { return static_cast<std::uint8_t>(bits >> (8 * i)); };
+    return Real6FromBytes(byte(0), byte(1), byte(2), byte(3), byte(4), byte(5));
+  }
+  // A copy of the low six bytes keeps the Real6 in a register.
+  Real6 x;
+  std::memcpy(x.bytes.data(), &bits, x.bytes.size());
+  return x;
+}
+
+inline constexpr int kFractionShift = 8;  // the fraction's place above the exponent byte
+inline constexpr int kSignShift = 47;
+
 // The 40-bit significand 2^39 + fraction (meaningless for zero).
 constexpr std::uint64_t Real6Significand(Real6 x) {
-  std::uint64_t fraction = 0;
-  for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | x.bytes[i];
-  return (fraction & (kHiddenBit - 1)) | kHiddenBit;
+  return ((Real6Bits(x) >> kFractionShift) & (kHiddenBit - 1)) | kHiddenBit;
 }
 
 // Packs a sign, a biased exponent 1..255 and a 40-bit significand whose top bit is set.
 constexpr Real6 Real6Pack(bool negative, int exponent, std::uint64_t significand) {
-  Real6 r;
-  r.bytes[0] = static_cast<std::uint8_t>(exponent);
-  std::uint64_t fraction = significand & (kHiddenBit - 1);
-  for (int i = 1; i <= 5; ++i) {
-    r.bytes[i] = static_cast<std::uint8_t>(fraction & 0xFF);
-    fraction >>= 8;
-  }
-  if (negative) r.bytes[5] |= 0x80;
-  return r;
+  return Real6FromBits(static_cast<std::uint8_t>(exponent) |
+                       (significand & (kHiddenBit - 1)) << kFractionShift |
+                       std::uint64_t{negative} << kSignShift);
 }
 
 constexpr Real6 Real6Abs(Real6 x) {
@@ -66,7 +83,8 @@ enum class Real6Status : std::uint8_t {
   OutOfRange,   // a power-of-ten exponent outside -38..38
 };
 
-struct Real6Result {
+// Eight bytes wide, so that a result travels in one register.
+struct alignas(8) Real6Result {
   Real6 value;  // zero unless status is Ok
   Real6Status status = Real6Status::Ok;
   constexpr bool Ok() const { return status == Real6Status::Ok; }

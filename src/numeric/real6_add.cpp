@@ -4,11 +4,11 @@
 namespace gj {
 
 Real6Result Real6Add(Real6 a, Real6 b) {
-  return detail::AddImpl(a, b);
+  return detail::Unpacked(detail::AddBits(Real6Bits(a), Real6Bits(b)));
 }
 
 Real6Result Real6Subtract(Real6 a, Real6 b) {
-  return detail::AddImpl(a, detail::Negate(b));
+  return detail::Unpacked(detail::AddBits(Real6Bits(a), Real6Bits(b) ^ detail::kSignBit));
 }
 
 }  // namespace gj

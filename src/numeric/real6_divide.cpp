@@ -4,7 +4,7 @@
 namespace gj {
 
 Real6Result Real6Divide(Real6 a, Real6 b) {
-  return detail::DivideImpl(a, b);
+  return detail::Unpacked(detail::DivideBits(Real6Bits(a), Real6Bits(b)));
 }
 
 }  // namespace gj

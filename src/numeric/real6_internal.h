@@ -1,13 +1,18 @@
 #pragma once
 // The working frame of the Real6 operations and the one rounding step that all of them end with.
 //
-// A magnitude in an operation is a 48-bit frame: the 40-bit significand in the upper 40 bits and
-// 8 guard bits below it, with an exponent that is tested against 1..255 only where the operation
-// says so. The operation bodies live here as constexpr inline functions so that the power-of-ten
-// table can be built at compile time and the public functions stay one small call each.
+// Operands are read as the 48-bit integer of their six bytes (Real6Bits): the exponent in bits
+// 0-7, the fraction in bits 8-46 and the sign in bit 47. A magnitude inside an operation is a
+// 48-bit frame: the 40-bit significand in the upper 40 bits and 8 guard bits below it, with an
+// exponent that is tested against 1..255 only where the operation says so. The fraction already
+// sits where the frame wants it, so a frame is the fraction field with the hidden bit set.
+//
+// The bodies are constexpr inline functions: the power-of-ten table is built with them at
+// compile time, and each public function is one call of its body.
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "numeric/real6.h"
 
@@ -18,141 +23,148 @@ __extension__ typedef unsigned __int128 Uint128;
 inline constexpr int kGuardBits = 8;
 inline constexpr int kFrameBits = kSignificandBits + kGuardBits;
 inline constexpr std::uint64_t kFrameTop = std::uint64_t{1} << (kFrameBits - 1);
-inline constexpr std::uint64_t kFrameLimit = std::uint64_t{1} << kFrameBits;
+inline constexpr std::uint64_t kFractionField = kFrameTop - (std::uint64_t{1} << kGuardBits);
+inline constexpr std::uint64_t kSignBit = std::uint64_t{1} << kSignShift;
+inline constexpr std::uint64_t kExponentField = 0xFF;
 // Half a unit in the last place of the significand, in frame units.
 inline constexpr std::uint64_t kRoundingHalf = std::uint64_t{1} << (kGuardBits - 1);
 inline constexpr int kMinExponent = 1;
 inline constexpr int kMaxExponent = 255;
-// Beyond this exponent difference the smaller addend cannot reach the guard bits.
+// The largest exponent difference at which the smaller addend still reaches the guard bits.
 inline constexpr int kAddendReach = kFrameBits - kGuardBits;
-inline constexpr std::uint8_t kSignMask = 0x80;
+// Leading zeros of a 64-bit word above a 48-bit frame.
+inline constexpr int kFrameHeadroom = 64 - kFrameBits;
 
-struct Frame {
-  std::uint64_t bits = 0;  // top bit (bit 47) set when handed to RoundFrame
-  int exponent = 0;
-  bool negative = false;
+constexpr int ExponentOf(std::uint64_t bits) {
+  return static_cast<int>(bits & kExponentField);
+}
+constexpr bool NegativeOf(std::uint64_t bits) {
+  return (bits & kSignBit) != 0;
+}
+constexpr std::uint64_t FrameOf(std::uint64_t bits) {
+  return (bits & kFractionField) | kFrameTop;
+}
+
+// A result on its way out, in the layout of Real6Result: the six bytes in bits 0-47 and the
+// status in bits 48-55. The operations pass it on as one integer and the public functions turn
+// it into a Real6Result in one piece, which keeps it in a register.
+struct PackedResult {
+  std::uint64_t word = 0;
 };
 
-constexpr int Exponent(Real6 x) {
-  return x.bytes[0];
+inline constexpr int kStatusShift = kFrameBits;
+
+constexpr PackedResult Packed(std::uint64_t bits, Real6Status status = Real6Status::Ok) {
+  return {bits | std::uint64_t{static_cast<std::uint8_t>(status)} << kStatusShift};
 }
 
-constexpr std::uint64_t FrameOf(Real6 x) {
-  return Real6Significand(x) << kGuardBits;
+constexpr Real6Result Unpacked(PackedResult r) {
+  static_assert(sizeof(Real6Result) == sizeof r.word);
+  if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+    return {Real6FromBits(r.word), static_cast<Real6Status>(r.word >> kStatusShift)};
+  }
+  return std::bit_cast<Real6Result>(r.word);
 }
 
-constexpr Real6 Negate(Real6 x) {
-  x.bytes[5] ^= kSignMask;
-  return x;
-}
-
-constexpr Real6Result Overflow() {
-  return {Real6{}, Real6Status::Overflow};
-}
+inline constexpr PackedResult kZeroResult{};
+inline constexpr PackedResult kOverflowResult = Packed(0, Real6Status::Overflow);
 
 // An operand handed back as the result; a zero leaves as six zero bytes.
-constexpr Real6Result PassThrough(Real6 x) {
-  return {x.IsZero() ? Real6{} : x};
+constexpr PackedResult PassThrough(std::uint64_t bits) {
+  return ExponentOf(bits) == 0 ? kZeroResult : Packed(bits);
 }
 
-// The rounding step: add half a unit, carry into the exponent when the frame grows past 48 bits,
-// drop the guard bits, then test the exponent (above 255: overflow, below 1: silently zero).
-constexpr Real6Result RoundFrame(Frame f) {
-  std::uint64_t bits = f.bits + kRoundingHalf;
-  int exponent = f.exponent;
-  if (bits >= kFrameLimit) {
-    bits = kFrameTop;
-    ++exponent;
-  }
-  if (exponent > kMaxExponent) return Overflow();
-  if (exponent < kMinExponent) return {};
-  return {Real6Pack(f.negative, exponent, bits >> kGuardBits)};
+// The rounding step on a frame whose top bit is set: add half a unit; when the frame grows past
+// 48 bits it becomes 2^47 and the exponent goes up by one; drop the guard bits; then above
+// exponent 255 is an overflow and below 1 silently zero. A frame that grew lies in
+// 2^48 .. 2^48 + 127, whose fraction field holds zeros like that of 2^47.
+constexpr PackedResult RoundFrame(std::uint64_t frame, int exponent, bool negative) {
+  frame += kRoundingHalf;
+  exponent += static_cast<int>(frame >> kFrameBits);
+  if (exponent > kMaxExponent) return kOverflowResult;
+  if (exponent < kMinExponent) return kZeroResult;
+  return Packed(static_cast<std::uint64_t>(exponent) | (frame & kFractionField) |
+                (negative ? kSignBit : 0));
 }
 
-constexpr Real6Result AddImpl(Real6 a, Real6 b) {
-  if (b.IsZero()) return PassThrough(a);
-  if (a.IsZero()) return {b};
+constexpr PackedResult AddBits(std::uint64_t a, std::uint64_t b) {
+  if (ExponentOf(b) == 0) return PassThrough(a);
+  if (ExponentOf(a) == 0) return Packed(b);
   // With equal exponents the smaller operand is a.
-  const bool aIsLarger = Exponent(a) > Exponent(b);
-  const Real6 large = aIsLarger ? a : b;
-  const Real6 small = aIsLarger ? b : a;
-  const int shift = Exponent(large) - Exponent(small);
-  if (shift > kAddendReach) return {large};
+  const bool aIsLarger = ExponentOf(a) > ExponentOf(b);
+  const std::uint64_t large = aIsLarger ? a : b;
+  const std::uint64_t small = aIsLarger ? b : a;
+  const int shift = ExponentOf(large) - ExponentOf(small);
+  if (shift > kAddendReach) return Packed(large);
 
   const std::uint64_t largeFrame = FrameOf(large);
   // The bits shifted out here are lost: they take no part in the rounding.
   const std::uint64_t smallFrame = FrameOf(small) >> shift;
-  if (large.IsNegative() == small.IsNegative()) {
-    Frame sum{largeFrame + smallFrame, Exponent(large), large.IsNegative()};
-    if (sum.bits >= kFrameLimit) {
-      sum.bits >>= 1;
-      ++sum.exponent;
-    }
-    return RoundFrame(sum);
-  }
-
+  const bool sameSign = NegativeOf(large) == NegativeOf(small);
+  // Unlike signs: the smaller operand's frame minus the larger one's. When that borrows, the
+  // difference is negated and takes the larger operand's sign, otherwise the smaller one's.
   const bool borrows = smallFrame < largeFrame;
-  const std::uint64_t difference = borrows ? largeFrame - smallFrame : smallFrame - largeFrame;
-  if (difference == 0) return {};
-  // One shift does what shifting left bit by bit until the top bit is set does.
-  const int normalise = std::countl_zero(difference) - (64 - kFrameBits);
-  const int exponent = Exponent(large) - normalise;
-  if (exponent < kMinExponent) return {};
-  const bool negative = borrows ? large.IsNegative() : small.IsNegative();
-  return RoundFrame({difference << normalise, exponent, negative});
+  std::uint64_t frame = sameSign  ? largeFrame + smallFrame
+                        : borrows ? largeFrame - smallFrame
+                                  : smallFrame - largeFrame;
+  const bool negative = sameSign || borrows ? NegativeOf(large) : NegativeOf(small);
+  if (frame == 0) return kZeroResult;
+  // A sum that overflowed 48 bits moves right by one bit (its lowest bit is lost); a difference
+  // moves left until its top bit is set, which one shift does as well as bit by bit.
+  const int normalise = std::countl_zero(frame) - kFrameHeadroom;
+  frame = normalise < 0 ? frame >> 1 : frame << normalise;
+  const int exponent = ExponentOf(large) - normalise;
+  // Normalising down to exponent 0 gives zero before any rounding.
+  if (exponent < kMinExponent) return kZeroResult;
+  return RoundFrame(frame, exponent, negative);
 }
 
-constexpr Real6Result MultiplyImpl(Real6 a, Real6 b) {
-  if (a.IsZero() || b.IsZero()) return {};
-  const Uint128 product = Uint128{Real6Significand(a)} * Real6Significand(b);
-  // The 80-bit product keeps its upper 48 bits.
-  Frame f{static_cast<std::uint64_t>(product >> (2 * kSignificandBits - kFrameBits)),
-          Exponent(a) + Exponent(b) - (kReal6Bias - 1), a.IsNegative() != b.IsNegative()};
-  if (f.bits < kFrameTop) {
-    f.bits <<= 1;
-    --f.exponent;
-  }
-  return RoundFrame(f);
+// The 80-bit product of two significands keeps its upper 48 bits.
+inline constexpr int kProductDrop = 2 * kSignificandBits - kFrameBits;
+
+constexpr PackedResult MultiplyBits(std::uint64_t a, std::uint64_t b) {
+  if (ExponentOf(a) == 0 || ExponentOf(b) == 0) return kZeroResult;
+  const Uint128 product = Uint128{FrameOf(a) >> kGuardBits} * (FrameOf(b) >> kGuardBits);
+  std::uint64_t frame = static_cast<std::uint64_t>(product >> kProductDrop);
+  // A product below 2^79 moves left by one bit, a zero entering at the bottom.
+  const auto low = static_cast<int>(1 - (frame >> (kFrameBits - 1)));
+  frame <<= low;
+  const int exponent = ExponentOf(a) + ExponentOf(b) - (kReal6Bias - 1) - low;
+  return RoundFrame(frame, exponent, NegativeOf(a) != NegativeOf(b));
 }
 
-// Quotient bits below the first: the 40 significand bits and one rounding bit, one more when the
-// first quotient bit has weight 2.
+// The quotient carries 41 bits below its first one: the 40 significand bits and the rounding
+// bit, one bit more when the first bit has weight 2.
 inline constexpr int kQuotientShift = kSignificandBits + 1;
 
-constexpr Real6Result DivideImpl(Real6 a, Real6 b) {
-  if (b.IsZero()) return {Real6{}, Real6Status::ZeroDivisor};
-  if (a.IsZero()) return {};
-  const std::uint64_t quotient = static_cast<std::uint64_t>(
-      (Uint128{Real6Significand(a)} << kQuotientShift) / Real6Significand(b));
-  Frame f{quotient, Exponent(a) - Exponent(b) + kReal6Bias, a.IsNegative() != b.IsNegative()};
-  // Place the rounding bit as the top guard bit; the quotient's last bit, when the quotient has
-  // 42 bits, sits below it and cannot reach the significand.
-  if (quotient >= (std::uint64_t{1} << kQuotientShift)) {
-    f.bits <<= kGuardBits - 2;
-  } else {
-    f.bits <<= kGuardBits - 1;
-    --f.exponent;
-  }
-  return RoundFrame(f);
+constexpr PackedResult DivideBits(std::uint64_t a, std::uint64_t b) {
+  if (ExponentOf(b) == 0) return Packed(0, Real6Status::ZeroDivisor);
+  if (ExponentOf(a) == 0) return kZeroResult;
+  // One division gives what the restoring division gives bit by bit.
+  const auto quotient = static_cast<std::uint64_t>(
+      (Uint128{FrameOf(a) >> kGuardBits} << kQuotientShift) / (FrameOf(b) >> kGuardBits));
+  // Place the rounding bit as the top guard bit. When the quotient has 42 bits its last bit
+  // falls below it and cannot reach the significand.
+  const auto high = static_cast<int>(quotient >> kQuotientShift);
+  const std::uint64_t frame = quotient << (kGuardBits - 1 - high);
+  const int exponent = ExponentOf(a) - ExponentOf(b) + (kReal6Bias - 1) + high;
+  return RoundFrame(frame, exponent, NegativeOf(a) != NegativeOf(b));
 }
 
 // Ten is 1.25 x 2^3: add a quarter of the frame, round, then add 3 to the exponent.
 inline constexpr int kTimesTenExponent = 3;
 
-constexpr Real6Result TimesTenImpl(Real6 a) {
-  if (a.IsZero()) return {};
+constexpr PackedResult TimesTenBits(std::uint64_t a) {
+  if (ExponentOf(a) == 0) return kZeroResult;
   const std::uint64_t frame = FrameOf(a);
-  Frame f{frame + (frame >> 2), Exponent(a), false};
-  if (f.bits >= kFrameLimit) {
-    f.bits >>= 1;
-    ++f.exponent;
-  }
-  Real6Result r = RoundFrame(f);
-  if (!r.Ok()) return r;
-  const int exponent = Exponent(r.value) + kTimesTenExponent;
-  if (exponent > kMaxExponent) return Overflow();
-  r.value.bytes[0] = static_cast<std::uint8_t>(exponent);
-  return r;
+  // The quarter loses nothing, the guard bits being 0; nor does halving a sum that overflowed,
+  // its lowest bits being 0 too.
+  std::uint64_t sum = frame + (frame >> 2);
+  const auto carry = static_cast<int>(sum >> kFrameBits);
+  sum >>= carry;
+  // The 3 joins the exponent before the rounding step, whose test above 255 then covers both the
+  // test of the rounding and the one after the addition.
+  return RoundFrame(sum, ExponentOf(a) + carry + kTimesTenExponent, false);
 }
 
 }  // namespace gj::detail

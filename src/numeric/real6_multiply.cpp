@@ -4,7 +4,7 @@
 namespace gj {
 
 Real6Result Real6Multiply(Real6 a, Real6 b) {
-  return detail::MultiplyImpl(a, b);
+  return detail::Unpacked(detail::MultiplyBits(Real6Bits(a), Real6Bits(b)));
 }
 
 }  // namespace gj

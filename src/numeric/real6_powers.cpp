@@ -31,7 +31,9 @@ constexpr std::array<Real6, kMaxPowerOfTen + 1> kPowers = [] {
   std::array<Real6, kMaxPowerOfTen + 1> powers{};
   for (int n = 0; n <= kMaxPowerOfTen; ++n) {
     Real6 power = PowerOfTenTable[n / kTableStep];
-    for (int step = 0; step < n % kTableStep; ++step) power = detail::TimesTenImpl(power).value;
+    for (int step = 0; step < n % kTableStep; ++step) {
+      power = detail::Unpacked(detail::TimesTenBits(Real6Bits(power))).value;
+    }
     powers[n] = power;
   }
   return powers;
@@ -55,9 +57,12 @@ Real6 PowerOfTen(int n) {
 }
 
 Real6Result Real6Scale(Real6 a, int n) {
-  if (n < -kMaxPowerOfTen || n > kMaxPowerOfTen) return {Real6{}, Real6Status::OutOfRange};
-  if (n >= 0) return detail::MultiplyImpl(a, kPowers[n]);
-  return detail::DivideImpl(a, kPowers[-n]);
+  if (n < -kMaxPowerOfTen || n > kMaxPowerOfTen) {
+    return detail::Unpacked(detail::Packed(0, Real6Status::OutOfRange));
+  }
+  const std::uint64_t bits = Real6Bits(a);
+  return detail::Unpacked(n >= 0 ? detail::MultiplyBits(bits, Real6Bits(kPowers[n]))
+                                 : detail::DivideBits(bits, Real6Bits(kPowers[-n])));
 }
 
 }  // namespace gj

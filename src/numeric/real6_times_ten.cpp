@@ -4,7 +4,7 @@
 namespace gj {
 
 Real6Result Real6TimesTen(Real6 a) {
-  return detail::TimesTenImpl(a);
+  return detail::Unpacked(detail::TimesTenBits(Real6Bits(a)));
 }
 
 }  // namespace gj
