@@ -18,6 +18,10 @@ struct AddCase {
   Expected want;
 };
 
+void PrintTo(const AddCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 Real6Result Apply(AddOp op, Real6 a, Real6 b) {
   return op == AddOp::Add ? Real6Add(a, b) : Real6Subtract(a, b);
 }

@@ -15,6 +15,10 @@ struct CompareCase {
   Real6Order order;
 };
 
+void PrintTo(const CompareCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Real6CompareTable : public ::testing::TestWithParam<CompareCase> {};
 
 TEST_P(Real6CompareTable, OrdersBothWays) {

@@ -13,6 +13,10 @@ struct DivideCase {
   Expected want;
 };
 
+void PrintTo(const DivideCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Real6DivideTable : public ::testing::TestWithParam<DivideCase> {};
 
 TEST_P(Real6DivideTable, GivesTheBitPattern) {

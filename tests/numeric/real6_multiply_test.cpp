@@ -13,6 +13,10 @@ struct BinaryCase {
   Expected want;
 };
 
+void PrintTo(const BinaryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Real6MultiplyTable : public ::testing::TestWithParam<BinaryCase> {};
 
 TEST_P(Real6MultiplyTable, GivesTheBitPatternInEitherOrder) {

@@ -29,6 +29,10 @@ struct IntegerCase {
   const char* want;
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+  *os << c.n;
+}
+
 class Real6FromIntegerTable : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(Real6FromIntegerTable, GivesTheBitPattern) {
@@ -103,6 +107,10 @@ struct ScaleCase {
   int n;
   Expected want;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Real6ScaleTable : public ::testing::TestWithParam<ScaleCase> {};
 

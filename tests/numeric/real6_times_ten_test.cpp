@@ -12,6 +12,10 @@ struct TimesTenCase {
   Expected want;
 };
 
+void PrintTo(const TimesTenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Real6TimesTenTable : public ::testing::TestWithParam<TimesTenCase> {};
 
 TEST_P(Real6TimesTenTable, GivesTheBitPattern) {
