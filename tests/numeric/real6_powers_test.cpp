@@ -52,9 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Real6FromIntegerRandom, IsExact) {
   OperandSource source(0x5eed0009);
   for (int i = 0; i < 200000; ++i) {
-    // Every bit width from 1 to 32 comes up equally often.
-    const auto n =
+    // Every bit width from 1 to 32 comes up equally often, with either sign.
+    auto n =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(source.Bits()) >> source.Below(32));
+    if ((source.Bits() & 1) != 0 && n != std::numeric_limits<std::int32_t>::min()) n = -n;
     if (n == 0) continue;
     const Real6 x = Real6FromInteger(n);
     const std::int64_t magnitude = n < 0 ? -std::int64_t{n} : n;
