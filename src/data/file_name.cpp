@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -66,13 +67,30 @@ std::string FileNameToPath(std::string_view fileName) {
 std::string ResolveFileName(std::string_view fileName) {
   const std::string path = FileNameToPath(fileName);
   if (EntryExists(path)) return path;
-  const std::size_t cut = path.rfind(kSeparator);
-  // Everything up to and including the last separator stays as it is.
-  const std::string prefix = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  const std::string_view name = std::string_view(path).substr(prefix.size());
-  if (name.empty()) return path;
-  const auto match = SingleCaseInsensitiveMatch(prefix.empty() ? "." : prefix, name);
-  return match ? prefix + *match : path;
+  // Component by component: one that does not exist under its typed name takes the single entry
+  // of its directory that matches it ignoring case; the first one without such a match ends the
+  // lookup, and the rest stays as typed.
+  std::string resolved;
+  std::size_t start = 0;
+  if (!path.empty() && path[0] == kSeparator) {
+    resolved = kSeparator;
+    start = 1;
+  }
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find(kSeparator, start), path.size());
+    const std::string_view component = std::string_view(path).substr(start, end - start);
+    const std::string directory = resolved.empty() ? std::string(".") : resolved;
+    std::string next = resolved + std::string(component);
+    if (!component.empty() && !EntryExists(next)) {
+      const auto match = SingleCaseInsensitiveMatch(directory, component);
+      if (!match) return resolved + path.substr(start);
+      next = resolved + *match;
+    }
+    if (end == path.size()) return next;
+    resolved = next + kSeparator;
+    start = end + 1;
+  }
+  return path;
 }
 
 }  // namespace gj

@@ -9,9 +9,9 @@ namespace gj {
 // The name as UTF-8, with "\" turned into the directory separator "/"; blanks stay as typed.
 std::string FileNameToPath(std::string_view fileName);
 
-// The path of FileNameToPath. When nothing has that name, its last component is looked up in its
-// directory with ASCII letters compared ignoring case, and a single match is used; with no match
-// or several the path is given as it is.
+// The path of FileNameToPath. When nothing has that name, each component that does not exist is
+// looked up in its directory with ASCII letters compared ignoring case, and a single match is
+// used; from a component with no match or several on, the path is given as it is.
 std::string ResolveFileName(std::string_view fileName);
 
 }  // namespace gj

@@ -35,26 +35,25 @@ const std::string kMenu = MenuScreen();
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MainMenuTest,
-    testing::Values(
-        MenuCase{"ExitUpperCase", "E", kMenu + kExit, 0},
-        MenuCase{"ExitLowerCaseEchoesUpperCase", "e", kMenu + kExit, 0},
-        MenuCase{"InputAfterExitIsNotRead", "exyz", kMenu + kExit, 0},
-        MenuCase{"EndOfInputAtTheMenu", "", kMenu + "\r\n", 255},
-        MenuCase{"UnknownKeysRedrawTheMenu", "x5e",
-                 kMenu + "X" + kEchoGap + kMenu + "5" + kEchoGap + kMenu + kExit, 0},
-        MenuCase{"EnterIsEchoedAsCarriageReturn", "\ne", kMenu + "\r" + kEchoGap + kMenu + kExit,
-                 0},
-        MenuCase{"NulIsAKeyWithCodeZero", std::string("\0e", 2),
-                 kMenu + std::string("\0", 1) + kEchoGap + kMenu + kExit, 0},
-        MenuCase{"CommandsWithoutDataShowTheNotice", "d\nc\nw\ni\ns\ne",
-                 kMenu + "D" + kEchoGap + kNoData + kMenu + "C" + kEchoGap + kNoData + kMenu +
-                     "W" + kEchoGap + kNoData + kMenu + "I" + kEchoGap + kNoData + kMenu + "S" +
-                     kEchoGap + kNoData + kMenu + kExit,
-                 0},
-        MenuCase{"NoticePauseIgnoresOtherKeys", "dxy\ne",
-                 kMenu + "D" + kEchoGap + kNoData + kMenu + kExit, 0},
-        MenuCase{"EndOfInputAtThePause", "d", kMenu + "D" + kEchoGap + "> NO DATA YET\r\n\a CR:\r\n",
-                 255}),
+    testing::Values(MenuCase{"ExitUpperCase", "E", kMenu + kExit, 0},
+                    MenuCase{"ExitLowerCaseEchoesUpperCase", "e", kMenu + kExit, 0},
+                    MenuCase{"InputAfterExitIsNotRead", "exyz", kMenu + kExit, 0},
+                    MenuCase{"EndOfInputAtTheMenu", "", kMenu + "\r\n", 255},
+                    MenuCase{"UnknownKeysRedrawTheMenu", "x5e",
+                             kMenu + "X" + kEchoGap + kMenu + "5" + kEchoGap + kMenu + kExit, 0},
+                    MenuCase{"EnterIsEchoedAsCarriageReturn", "\ne",
+                             kMenu + "\r" + kEchoGap + kMenu + kExit, 0},
+                    MenuCase{"NulIsAKeyWithCodeZero", std::string("\0e", 2),
+                             kMenu + std::string("\0", 1) + kEchoGap + kMenu + kExit, 0},
+                    MenuCase{"CommandsWithoutDataShowTheNotice", "d\nc\nw\ni\ns\ne",
+                             kMenu + "D" + kEchoGap + kNoData + kMenu + "C" + kEchoGap + kNoData +
+                                 kMenu + "W" + kEchoGap + kNoData + kMenu + "I" + kEchoGap +
+                                 kNoData + kMenu + "S" + kEchoGap + kNoData + kMenu + kExit,
+                             0},
+                    MenuCase{"NoticePauseIgnoresOtherKeys", "dxy\ne",
+                             kMenu + "D" + kEchoGap + kNoData + kMenu + kExit, 0},
+                    MenuCase{"EndOfInputAtThePause", "d",
+                             kMenu + "D" + kEchoGap + "> NO DATA YET\r\n\a CR:\r\n", 255}),
     [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST(MainMenuSettings, ShowNewValuesAtOnce) {

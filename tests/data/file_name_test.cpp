@@ -65,8 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{{}, "DATA.DAT", "DATA.DAT"},                        // none: as shown
         LookupCase{{"data.dat.bak"}, "DATA.DAT", "DATA.DAT"},          // whole names only
         LookupCase{{"SUB/sys.txt"}, "SUB\\SYS.TXT", "SUB/sys.txt"},    // in a subdirectory
-        // Only the last component is looked up; a directory must be named exactly.
-        LookupCase{{"SUB/x.dat"}, "sub\\X.DAT", "sub/X.DAT"},
+        // Directories are looked up the same way, so upper-cased names find them.
+        LookupCase{{"SUB/x.dat"}, "sub\\X.DAT", "SUB/x.dat"},
+        LookupCase{{"SUB/x.dat"}, "sub\\NEW.DAT", "SUB/NEW.DAT"},  // a new file's directory
+        LookupCase{{"SUB/x.dat"}, "none\\X.DAT", "none/X.DAT"},
         LookupCase{{"\xC3\xBC"
                     "ber.dat"},
                    "\x81"
