@@ -24,39 +24,43 @@ Real6 Real6FromExact(std::uint64_t n) {
   return Real6Pack(false, kReal6Bias - 1 + bits, n << (kSignificandBits - bits));
 }
 
-// The digit accumulator: value := 10 x value + digit, each step rounded as Real6. While the value
+// The digit accumulation: value := 10 x value + digit, each step rounded as Real6. While the value
 // stays below 2^40 no step rounds, so it is kept as an integer and converted once.
-class DigitAccumulator {
- public:
-  bool AddDigit(int digit) {
-    if (exact_) {
-      const std::uint64_t next = integer_ * 10 + static_cast<std::uint64_t>(digit);
-      if (next < kExactLimit) {
-        integer_ = next;
-        return true;
-      }
-      value_ = Real6FromExact(integer_);
-      exact_ = false;
-    }
-    const Real6Result ten = Real6TimesTen(value_);
-    if (!ten.Ok()) return false;
-    const Real6Result sum = Real6Add(ten.value, Real6FromInteger(digit));
-    value_ = sum.value;
-    return sum.Ok();
-  }
-  Real6 Value() const { return exact_ ? Real6FromExact(integer_) : value_; }
+// Real6 values are held as the 48-bit patterns of their bytes, which stay in registers.
+struct DigitAccumulator {
+  std::uint64_t integer = 0;  // the value while it is exact
+  std::uint64_t rounded = 0;  // the value once it has left the exact range
+  bool exact = true;
 
- private:
-  std::uint64_t integer_ = 0;
-  Real6 value_;
-  bool exact_ = true;
+  Real6 Value() const { return exact ? Real6FromExact(integer) : Real6FromBits(rounded); }
 };
+
+// The rounded steps of one digit; false when they overflow.
+bool AddRoundedDigit(std::uint64_t& value, int digit) {
+  const Real6Result ten = Real6TimesTen(Real6FromBits(value));
+  if (!ten.Ok()) return false;
+  const Real6Result sum = Real6Add(ten.value, Real6FromInteger(digit));
+  value = Real6Bits(sum.value);
+  return sum.Ok();
+}
 
 // Accumulates the digits from position i on; gives the position after them, or npos when a step
 // overflows.
 std::size_t AccumulateDigits(std::string_view text, std::size_t i, DigitAccumulator& accumulator) {
+  if (accumulator.exact) {
+    std::uint64_t integer = accumulator.integer;
+    for (; i < text.size() && IsDecimalDigit(text[i]); ++i) {
+      const std::uint64_t next = integer * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      if (next >= kExactLimit) break;
+      integer = next;
+    }
+    accumulator.integer = integer;
+    if (i == text.size() || !IsDecimalDigit(text[i])) return i;
+    accumulator.rounded = Real6Bits(Real6FromExact(integer));
+    accumulator.exact = false;
+  }
   for (; i < text.size() && IsDecimalDigit(text[i]); ++i) {
-    if (!accumulator.AddDigit(text[i] - '0')) return std::string_view::npos;
+    if (!AddRoundedDigit(accumulator.rounded, text[i] - '0')) return std::string_view::npos;
   }
   return i;
 }
@@ -112,8 +116,9 @@ RealConversion TextToReal(std::string_view text) {
     value = scaled.value;
   }
 
-  if (negative && !value.IsZero()) value.bytes[5] |= 0x80;
-  return {value, text.size() - i, false};
+  std::uint64_t bits = Real6Bits(value);
+  if (negative && !value.IsZero()) bits |= std::uint64_t{1} << kSignShift;
+  return {Real6FromBits(bits), text.size() - i, false};
 }
 
 }  // namespace gj

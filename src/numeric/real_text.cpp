@@ -103,18 +103,18 @@ NumberText FloatingText(const DecimalDigitString& s, bool negative, int digits) 
   return result;
 }
 
-}  // namespace
-
-DecimalDigitString DecimalDigits(Real6 value) {
-  DecimalDigitString s;
-  if (value.IsZero()) return s;
-  const Real6 magnitude = Real6Abs(value);
+// The digit string of the value, written into s, which holds twelve zeros and E = 0 on entry.
+// Works on the 48-bit pattern of the bytes, which the compilers keep in registers.
+void FillDecimalDigits(Real6 value, DecimalDigitString& s) {
+  if (value.IsZero()) return;
+  constexpr std::uint64_t kExponentMask = 0xFF;
+  const std::uint64_t magnitude = Real6Bits(value) & ~(std::uint64_t{1} << kSignShift);
+  const int binaryExponent = static_cast<int>(magnitude & kExponentMask) - (kReal6Bias - 1);
   // C++20 shifts negative values arithmetically, which rounds the estimate down.
-  int exponent =
-      ((magnitude.bytes[0] - (kReal6Bias - 1)) * kLog2Numerator + kEstimateOffset) >> kLog2Shift;
+  int exponent = (binaryExponent * kLog2Numerator + kEstimateOffset) >> kLog2Shift;
   exponent = std::max(exponent, kEstimateFloor);
   // For every non-zero value the scaled y stays well inside the range: these steps cannot fail.
-  Real6 y = Real6Scale(magnitude, -exponent).value;
+  Real6 y = Real6Scale(Real6FromBits(magnitude), -exponent).value;
   if (y.bytes[0] < kReal6Bias) {
     y = Real6TimesTen(y).value;
     --exponent;
@@ -122,9 +122,11 @@ DecimalDigitString DecimalDigits(Real6 value) {
   s.exponent = static_cast<std::int16_t>(exponent);
 
   // y = significand / 2^fractionBits with y in [1, 10): the digits of its exact expansion.
-  const int fractionBits = (kSignificandBits - 1) - (y.bytes[0] - kReal6Bias);
+  const std::uint64_t bits = Real6Bits(y);
+  const int fractionBits =
+      (kSignificandBits - 1) - (static_cast<int>(bits & kExponentMask) - kReal6Bias);
   const std::uint64_t mask = (std::uint64_t{1} << fractionBits) - 1;
-  const std::uint64_t significand = Real6Significand(y);
+  const std::uint64_t significand = ((bits >> kFractionShift) & (kHiddenBit - 1)) | kHiddenBit;
   s.digits[0] = static_cast<std::uint8_t>(significand >> fractionBits);
   std::uint64_t fraction = significand & mask;
   for (std::size_t k = 1; k < s.digits.size(); ++k) {
@@ -132,13 +134,21 @@ DecimalDigitString DecimalDigits(Real6 value) {
     s.digits[k] = static_cast<std::uint8_t>(fraction >> fractionBits);
     fraction &= mask;
   }
+}
+
+}  // namespace
+
+DecimalDigitString DecimalDigits(Real6 value) {
+  DecimalDigitString s;
+  FillDecimalDigits(value, s);
   return s;
 }
 
 NumberText RealToText(Real6 value, std::int16_t code) {
   const int clamped = std::clamp<int>(code, -kMaxCode, kMaxCode);
   const bool fixed = clamped >= 0;
-  DecimalDigitString s = DecimalDigits(value);
+  DecimalDigitString s;
+  FillDecimalDigits(value, s);
   const int p = std::min(fixed ? clamped + s.exponent + 1 : -clamped, kMaxKeptDigits);
   // With no digit kept, every position reads as 0 and nothing is rounded.
   const int kept = p < 0 ? 0 : RoundDigits(s, p);

@@ -23,14 +23,24 @@ std::string_view StringSource::Refill() {
   return piece;
 }
 
+namespace {
+// The characters that end the skip of a line: CR, LF and the end-of-data mark.
+constexpr std::array<char, 3> kLineStops = {static_cast<char>(kCarriageReturn),
+                                            static_cast<char>(kLineFeed), kEndOfDataMark};
+}  // namespace
+
 void SkipRestOfLine(TextSource& source) {
-  for (int c = source.Peek(); c != kEndOfData && c != kEndOfDataMark; c = source.Peek()) {
-    source.Advance();
-    if (c == kLineFeed) return;
-    if (c == kCarriageReturn) {
-      if (source.Peek() == kLineFeed) source.Advance();
-      return;
+  for (std::string_view piece = source.Buffered(); !piece.empty(); piece = source.Buffered()) {
+    const std::size_t end = piece.find_first_of({kLineStops.data(), kLineStops.size()});
+    if (end == std::string_view::npos) {
+      source.Consume(piece.size());
+      continue;
     }
+    source.Consume(end);
+    if (piece[end] == kEndOfDataMark) return;
+    source.Consume(1);
+    if (piece[end] == kCarriageReturn && source.Peek() == kLineFeed) source.Advance();
+    return;
   }
 }
 

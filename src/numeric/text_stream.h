@@ -25,6 +25,15 @@ class TextSource {
   // Consumes the character that Peek returned.
   void Advance() { ++position_; }
 
+  // The buffered characters not yet consumed, after a refill when none are left; empty once the
+  // data has ended. Lets a reader scan a run of characters at once; Consume takes the first
+  // `count` of them.
+  std::string_view Buffered() {
+    if (position_ >= buffer_.size() && PeekAfterRefill() == kEndOfData) return {};
+    return buffer_.substr(position_);
+  }
+  void Consume(std::size_t count) { position_ += count; }
+
   // The pending input/output status: 0, or the code of a failed read (106 for a bad number).
   std::uint16_t IoStatus = 0;
   // Set by every token read: true when it found no token because the data ended or a

@@ -16,21 +16,35 @@ struct Token {
   std::string_view View() const { return {chars.data(), length}; }
 };
 
+bool IsSeparator(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code <= kLastSeparator && code != kEndOfDataMark;
+}
+
+bool IsTokenCharacter(char c) {
+  return static_cast<unsigned char>(c) > kLastSeparator;
+}
+
 // Skips the separators before a token, across line ends, then collects at most `limit`
-// characters. A character 26 ends both and stays unread.
+// characters. A character 26 ends both and stays unread. Scans whole runs of the buffered data.
 Token CollectToken(TextSource& source, std::size_t limit) {
-  int c = source.Peek();
-  while (c != kEndOfData && c != kEndOfDataMark && c <= kLastSeparator) {
-    source.Advance();
-    c = source.Peek();
+  for (std::string_view piece = source.Buffered(); !piece.empty(); piece = source.Buffered()) {
+    std::size_t k = 0;
+    while (k < piece.size() && IsSeparator(piece[k])) ++k;
+    source.Consume(k);
+    if (k < piece.size()) break;
   }
   // The length is counted apart from the token, so that the character stores need not reload it.
   Token token;
   std::size_t length = 0;
-  while (length < limit && c != kEndOfData && c > kLastSeparator) {
-    token.chars[length++] = static_cast<char>(c);
-    source.Advance();
-    c = source.Peek();
+  for (std::string_view piece = source.Buffered(); !piece.empty() && length < limit;
+       piece = source.Buffered()) {
+    std::size_t k = 0;
+    while (k < piece.size() && length < limit && IsTokenCharacter(piece[k])) {
+      token.chars[length++] = piece[k++];
+    }
+    source.Consume(k);
+    if (k < piece.size()) break;
   }
   token.length = length;
   return token;
