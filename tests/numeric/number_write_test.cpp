@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -179,6 +181,30 @@ TEST(DecimalDigitsTest, LeadingDigitIsNonZeroForEveryExponent) {
       EXPECT_GE(s.exponent, -39);
       EXPECT_LE(s.exponent, 38);
     }
+  }
+}
+
+TEST(DecimalDigitsTest, StaysWithinAFewUnitsOfTheExactDigits) {
+  // Where 128 bits hold the exact product (values from about 1.8E-12 to 2.7E+11), the string read
+  // as a 12-digit integer lies within a few units of the exact digits: the scaled value y has
+  // been rounded, and its expansion is cut off.
+  __extension__ typedef unsigned __int128 Wide;
+  constexpr int kLowExponent = 90;
+  constexpr int kHighExponent = 166;
+  // The value is significand x 2^(e - 168).
+  constexpr int kPointShift = kReal6Bias + kSignificandBits - 1;
+  constexpr std::int64_t kTolerance = 3;
+  std::mt19937_64 random(977);
+  for (int n = 0; n < 100000; ++n) {
+    const int e = kLowExponent + static_cast<int>(random() % (kHighExponent - kLowExponent + 1));
+    const std::uint64_t significand = (random() & (kHiddenBit - 1)) | kHiddenBit;
+    const DecimalDigitString s = DecimalDigits(Real6Pack(false, e, significand));
+    std::int64_t digits = 0;
+    for (std::uint8_t d : s.digits) digits = digits * 10 + d;
+    Wide scale = 1;
+    for (int k = 0; k < 11 - s.exponent; ++k) scale *= 10;
+    const auto exact = static_cast<std::int64_t>((Wide{significand} * scale) >> (kPointShift - e));
+    ASSERT_LE(std::abs(digits - exact), kTolerance) << "exponent byte " << e;
   }
 }
 
