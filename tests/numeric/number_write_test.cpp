@@ -83,17 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
                     RealFieldCase{"-12.5", 3, 0, "-13"}, RealFieldCase{"1", -5, -1, "_1.0E+00"},
                     RealFieldCase{"1", 0, -1, "_1.0E+00"}));
 
-struct SpecialRealCase {
+struct BytesFieldCase {
   Real6 value;
   int width;
   int decimals;
   std::string text;
 };
 
-class SpecialRealTest : public testing::TestWithParam<SpecialRealCase> {};
+class BytesFieldTest : public testing::TestWithParam<BytesFieldCase> {};
 
-TEST_P(SpecialRealTest, WritesTheText) {
-  const SpecialRealCase& c = GetParam();
+TEST_P(BytesFieldTest, WritesTheText) {
+  const BytesFieldCase& c = GetParam();
   StringTarget target;
   WriteRealField(target, c.value, static_cast<std::int16_t>(c.width),
                  static_cast<std::int16_t>(c.decimals));
@@ -102,18 +102,18 @@ TEST_P(SpecialRealTest, WritesTheText) {
 
 // The largest magnitude is 1.70141183460314...E+38, the smallest 2.93873587705571...E-39; the
 // smallest one's digit string is 293873587705, so its eleventh digit is rounded up.
-INSTANTIATE_TEST_SUITE_P(
-    Extremes, SpecialRealTest,
-    testing::Values(SpecialRealCase{kLargest, 17, -1, "_1.7014118346E+38"},
-                    SpecialRealCase{Real6FromBytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF), 17, -1,
-                                    "-1.7014118346E+38"},
-                    SpecialRealCase{
-                        kLargest, 0, 11,
-                        "17014118346" + std::string(28, '0') + "." + std::string(11, '0')},
-                    SpecialRealCase{kSmallest, 17, -1, "_2.9387358771E-39"},
-                    SpecialRealCase{kSmallest, 0, 11, "0.00000000000"},
-                    SpecialRealCase{kSignedZero, 0, 4, "-0.0000"},
-                    SpecialRealCase{kSignedZero, 17, -1, "-0.0000000000E+00"}));
+INSTANTIATE_TEST_SUITE_P(Extremes, BytesFieldTest,
+                         testing::Values(BytesFieldCase{kLargest, 17, -1, "_1.7014118346E+38"},
+                                         BytesFieldCase{
+                                             Real6FromBytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF), 17,
+                                             -1, "-1.7014118346E+38"},
+                                         BytesFieldCase{kLargest, 0, 11,
+                                                        "17014118346" + std::string(28, '0') + "." +
+                                                            std::string(11, '0')},
+                                         BytesFieldCase{kSmallest, 17, -1, "_2.9387358771E-39"},
+                                         BytesFieldCase{kSmallest, 0, 11, "0.00000000000"},
+                                         BytesFieldCase{kSignedZero, 0, 4, "-0.0000"},
+                                         BytesFieldCase{kSignedZero, 17, -1, "-0.0000000000E+00"}));
 
 TEST(RealToTextTest, CodesOutsideTheRangeAreBroughtIntoIt) {
   const Real6 third = ValueOf("1/3");
