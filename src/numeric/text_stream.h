@@ -30,7 +30,7 @@ class TextSource {
   // `count` of them.
   std::string_view Buffered() {
     if (position_ >= buffer_.size() && PeekAfterRefill() == kEndOfData) return {};
-    return buffer_.substr(position_);
+    return {buffer_.data() + position_, buffer_.size() - position_};
   }
   void Consume(std::size_t count) { position_ += count; }
 
