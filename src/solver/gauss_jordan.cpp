@@ -4,6 +4,7 @@
 #include <span>
 
 #include "console/console.h"
+#include "numeric/real6_internal.h"
 
 namespace gj {
 namespace {
@@ -20,7 +21,7 @@ Row UsedRow(AugmentedMatrix& matrix, int i, int width) {
 
 // The used block (rows 1..n, columns 1..2n+1) as it was before the elimination, so that an
 // overflow can put it back. The storage is raw bytes and stays uninitialised beyond the block:
-// zeroing all 820 cells would cost more than a whole elimination of order 2.
+// zeroing all 820 cells would take more than half the time of an elimination of order 2.
 class UsedBlockCopy {
  public:
   UsedBlockCopy(AugmentedMatrix& matrix, int n, int width) : n_(n), width_(width) {
@@ -43,7 +44,7 @@ class UsedBlockCopy {
   std::array<std::array<std::uint8_t, sizeof(Real6)>, MaxRows * MaxColumns> cells_;
 };
 
-// Stores the result of one row operation in the cell; false when it overflowed.
+// Stores the quotient of the pivot row's division in the cell; false when it overflowed.
 bool Store(Real6Result result, Real6& cell) {
   if (result.status == Real6Status::Ok) {
     cell = result.value;
@@ -70,13 +71,25 @@ bool DividePivotRow(Row pivotRow, Real6 pivot) {
   return true;
 }
 
+// Real6Multiply and Real6Subtract are one call each of these bodies. The clearing of the other
+// rows holds nearly all of the elimination's operations, and there a call per operation would
+// cost as much as the arithmetic, so it runs the bodies inline.
+Real6Result MultiplyInline(Real6 a, Real6 b) {
+  return detail::Unpacked(detail::MultiplyBits(Real6Bits(a), Real6Bits(b)));
+}
+
+Real6Result SubtractInline(Real6 a, Real6 b) {
+  return detail::Unpacked(detail::AddBits(Real6Bits(a), Real6Bits(b) ^ detail::kSignBit));
+}
+
 // row := row - pivotRow x factor, where factor is the row's element in the pivot column.
 bool ClearPivotColumn(Row row, std::span<const Real6> pivotRow, int j) {
   const Real6 factor = row[static_cast<std::size_t>(j - 1)];
   for (std::size_t c = 0; c < row.size(); ++c) {
-    const Real6Result product = Real6Multiply(pivotRow[c], factor);
-    if (!product.Ok()) return false;
-    if (!Store(Real6Subtract(row[c], product.value), row[c])) return false;
+    const Real6Result product = MultiplyInline(pivotRow[c], factor);
+    const Real6Result difference = SubtractInline(row[c], product.value);
+    if (!product.Ok() || !difference.Ok()) return false;
+    row[c] = difference.value;
   }
   return true;
 }

@@ -86,6 +86,61 @@ TEST_F(RegularSystem, RunAfterTheReducedDataWasChangedSolvesTheChangedSystem) {
   ExpectRows(matrix, {{kOne, kZero, kZero, kOne, R("-1")}, {kZero, kOne, kOne, kZero, kOne}});
 }
 
+// The elimination written out plainly with the public operations, as a reference for the
+// operation order (the row-j element first in every product, the pivot taken before the division).
+Real6 ReferenceElimination(int n, AugmentedMatrix& a) {
+  const int width = 2 * n + 1;
+  for (int j = 1; j <= n; ++j) {
+    for (int c = n + 2; c <= width; ++c) a(j, c) = c == n + 1 + j ? kOne : kZero;
+  }
+  Real6 determinant = kOne;
+  for (int j = 1; j <= n; ++j) {
+    const Real6 pivot = a(j, j);
+    determinant = Real6Multiply(determinant, pivot).value;
+    for (int l = 1; l <= width; ++l) a(j, l) = Real6Divide(a(j, l), pivot).value;
+    for (int m = 1; m <= n; ++m) {
+      if (m == j) continue;
+      const Real6 factor = a(m, j);
+      for (int c = 1; c <= width; ++c) {
+        a(m, c) = Real6Subtract(a(m, c), Real6Multiply(a(j, c), factor).value).value;
+      }
+    }
+  }
+  return determinant;
+}
+
+class SeededSystem : public ::testing::TestWithParam<int> {};
+
+// Diagonally dominant systems of seeded fractions, whose every operation rounds.
+TEST_P(SeededSystem, MatchesTheReferenceToTheBit) {
+  const int n = GetParam();
+  std::uint32_t state = 12345u + static_cast<std::uint32_t>(n);
+  const auto next = [&state](int range) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<std::int32_t>((state >> 8) % static_cast<std::uint32_t>(range));
+  };
+  constexpr int kNumeratorRange = 2001;  // -1000..1000
+  constexpr int kDenominatorRange = 1000;
+  AugmentedMatrix matrix;
+  for (int i = 1; i <= n; ++i) {
+    for (int c = 1; c <= 2 * n + 1; ++c) {
+      const Real6 numerator = Real6FromInteger(next(kNumeratorRange) - kNumeratorRange / 2 +
+                                               (c == i ? 4 * n * kDenominatorRange : 0));
+      matrix(i, c) =
+          Real6Divide(numerator, Real6FromInteger(kDenominatorRange + next(kDenominatorRange)))
+              .value;
+    }
+  }
+  AugmentedMatrix expected = matrix;
+  const Real6 expectedDeterminant = ReferenceElimination(n, expected);
+  const Outcome run = Eliminate(matrix, n);
+  EXPECT_EQ(run.result, EliminationResult::Solved);
+  EXPECT_EQ(run.determinant, expectedDeterminant);
+  ExpectSameCells(matrix, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SeededSystem, ::testing::Values(2, 3, 7, 20));
+
 struct ZeroPivotCase {
   std::string name;
   std::vector<std::vector<std::string_view>> rows;  // n rows of n + 1 cells
