@@ -1,0 +1,51 @@
+#include "fixtures.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "operands.h"
+
+namespace gj::bench {
+
+ScratchDirectory::ScratchDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/gj-bench-XXXXXX";
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+QuietConsole::QuietConsole()
+    : input_(open("/dev/null", O_RDONLY)),
+      output_(open("/dev/null", O_WRONLY)),
+      console_(input_, output_) {}
+
+QuietConsole::~QuietConsole() {
+  console_.Flush();
+  close(input_);
+  close(output_);
+}
+
+Workspace SystemWorkspace(const std::string& fileName) {
+  Workspace workspace;
+  InitWorkspace(workspace);
+  const DoubleSystem system = MakeSystem(MakeOperands(), kFileOrder);
+  workspace.RowCount = kFileOrder;
+  for (int i = 1; i <= kFileOrder; ++i) {
+    for (int j = 1; j <= kFileOrder + 1; ++j) {
+      workspace.AugmentedMatrix(i, j) = Real6FromDouble(system(i, j));
+    }
+  }
+  workspace.DataPresent = true;
+  workspace.FileName = fileName;
+  return workspace;
+}
+
+}  // namespace gj::bench

@@ -1,0 +1,48 @@
+#pragma once
+// What the data file and session benchmarks set up: a scratch directory, a console on /dev/null
+// and a workspace holding the pool's system of order 20.
+
+#include <string>
+
+#include "app/workspace.h"
+#include "console/console.h"
+
+namespace gj::bench {
+
+// A directory of its own under TMPDIR (or /tmp), removed with everything in it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  bool Ok() const { return !path_.empty(); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A console in stream mode whose input and output are /dev/null.
+class QuietConsole {
+ public:
+  QuietConsole();
+  ~QuietConsole();
+  QuietConsole(const QuietConsole&) = delete;
+  QuietConsole& operator=(const QuietConsole&) = delete;
+
+  Console& Get() { return console_; }
+
+ private:
+  int input_;
+  int output_;
+  Console console_;
+};
+
+inline constexpr int kFileOrder = MaxRows;
+
+// The pool's system of order 20, present, with its file named `fileName`.
+Workspace SystemWorkspace(const std::string& fileName);
+
+}  // namespace gj::bench
