@@ -1,0 +1,70 @@
+// Any bytes as the keystrokes of a whole session in stream mode, run in-process against a fresh
+// workspace in a scratch directory that holds a small data file. Nothing may crash or hang (every
+// prompt loop consumes input or ends at the end of the input), and the program ends with 0 or 255.
+//
+// The bytes "/" and "\" are turned into "_" before the run: they are the only way a typed file
+// name reaches outside the scratch directory, and the fuzzer must not write files elsewhere.
+// The input is kept in a file beside the scratch directory, so that after a run-time error
+// report (which ends the process at once) the input that caused it is still there.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/main_menu.h"
+#include "console/console.h"
+#include "scratch.h"
+
+namespace {
+
+// A regular 3x3 system in the data file's own form, for R to find.
+constexpr std::string_view kDataFile =
+    "3\r\n"
+    " 2.0000000000E+00\r\n 1.0000000000E+00\r\n-1.0000000000E+00\r\n"
+    "-3.0000000000E+00\r\n-1.0000000000E+00\r\n 2.0000000000E+00\r\n"
+    "-2.0000000000E+00\r\n 1.0000000000E+00\r\n 2.0000000000E+00\r\n"
+    " 8.0000000000E+00\r\n-1.1000000000E+01\r\n-3.0000000000E+00\r\n";
+
+constexpr char kSafeByte = '_';
+
+struct Scratch {
+  gj::fuzz::ScratchDirectory directory;
+  gj::fuzz::NullDevice null;
+  std::string input;  // the keystrokes of the current run
+
+  Scratch() {
+    const std::string& path = directory.Path();
+    input = path + "-input";
+    if (chdir(path.c_str()) != 0) std::abort();
+  }
+  ~Scratch() { unlink(input.c_str()); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+};
+
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const Scratch scratch;
+  scratch.directory.Empty();
+  gj::fuzz::PutFile(scratch.directory.Path() + "/TMP.DAT", kDataFile);
+
+  std::string keys(reinterpret_cast<const char*>(data), size);
+  std::replace_if(keys.begin(), keys.end(), IsSeparator, kSafeByte);
+  gj::fuzz::PutFile(scratch.input, keys);
+  const int input = open(scratch.input.c_str(), O_RDONLY);
+  if (input < 0) std::abort();
+  const int status = gj::RunProgram(input, scratch.null.Output());
+  close(input);
+  if (status != gj::Console::kExitNormal && status != gj::Console::kExitEndOfInput) std::abort();
+  return 0;
+}
