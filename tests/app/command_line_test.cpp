@@ -16,38 +16,13 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/run_shell.h"
 
 namespace gj::test {
 namespace {
 
-struct ShellRun {
-  std::string output;
-  std::string errors;
-  int exitCode = -1;
-};
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs a shell command in `directory` with its standard input from `input`.
-ShellRun RunShell(const std::string& command, const TemporaryDirectory& directory,
-                  std::string_view input = {}) {
-  WriteWholeFile(directory.File(".input"), input);
-  const std::string line =
-      "cd " + Quoted(directory.Path()) + " && (" + command + ") <.input >.output 2>.errors";
-  const int status = std::system(line.c_str());
-  ShellRun run;
-  run.output = ReadWholeFile(directory.File(".output"));
-  run.errors = ReadWholeFile(directory.File(".errors"));
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 std::string Binary() {
-  return Quoted(GAUSSJORDAN_BINARY);
+  return ShellQuoted(GAUSSJORDAN_BINARY);
 }
 
 // The version that the build declares, read from the project's own CMakeLists.txt.
@@ -102,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineProgram, HelpGoesToStandardOutput) {
   TemporaryDirectory directory;
-  const ShellRun run = RunShell(Binary() + " --help", directory, "e");
+  const ProgramRun run = RunShell(Binary() + " --help", directory, "e");
   EXPECT_EQ(run.output, HelpText());
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitCode, 0);
@@ -121,7 +96,7 @@ TEST(CommandLineProgram, VersionIsTheBuildsVersion) {
   const std::string version = DeclaredVersion();
   ASSERT_FALSE(version.empty());
   TemporaryDirectory directory;
-  const ShellRun run = RunShell(Binary() + " --version", directory);
+  const ProgramRun run = RunShell(Binary() + " --version", directory);
   EXPECT_EQ(run.output, "gaussjordan " + version + "\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitCode, 0);
@@ -133,7 +108,7 @@ class BadArgumentTest : public testing::TestWithParam<std::string> {};
 // "e" on standard input would end a menu with status 0).
 TEST_P(BadArgumentTest, IsAOneLineUsageErrorWithStatusTwo) {
   TemporaryDirectory directory;
-  const ShellRun run = RunShell(Binary() + " " + GetParam(), directory, "e");
+  const ProgramRun run = RunShell(Binary() + " " + GetParam(), directory, "e");
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.exitCode, 2);
   ASSERT_FALSE(run.errors.empty());
@@ -148,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BadArgumentTest,
 
 TEST(CommandLineProgram, UsageErrorNamesTheArgument) {
   TemporaryDirectory directory;
-  const ShellRun run = RunShell(Binary() + " 'data file.dat'", directory);
+  const ProgramRun run = RunShell(Binary() + " 'data file.dat'", directory);
   EXPECT_EQ(run.errors,
             "gaussjordan: unexpected argument 'data file.dat'; usage: gaussjordan [--help | "
             "--version]\n");
@@ -156,7 +131,7 @@ TEST(CommandLineProgram, UsageErrorNamesTheArgument) {
 
 TEST(CommandLineProgram, NoArgumentsRunsTheMenu) {
   TemporaryDirectory directory;
-  const ShellRun run = RunShell(Binary(), directory, "e");
+  const ProgramRun run = RunShell(Binary(), directory, "e");
   EXPECT_EQ(run.output, MenuScreen() + "E\r\n\r\nExit\r\n");
   EXPECT_EQ(run.exitCode, 0);
 }
@@ -182,13 +157,13 @@ TEST(CommandLineProgram, HelpScriptingExampleShowsTheSolution) {
   TemporaryDirectory directory;
   const std::string binaryDirectory =
       std::string(GAUSSJORDAN_BINARY).substr(0, std::string(GAUSSJORDAN_BINARY).rfind('/'));
-  const std::string path = "PATH=" + Quoted(binaryDirectory) + ":\"$PATH\"; ";
+  const std::string path = "PATH=" + ShellQuoted(binaryDirectory) + ":\"$PATH\"; ";
   // x = (1, 2): 3x1 + x2 = 5, x1 + 2x2 = 5.
   ASSERT_EQ(
       RunShell(path + "printf 'm2\\n3\\n1\\n5\\n1\\n2\\n5\\nlsys\\nwe' | gaussjordan", directory)
           .exitCode,
       0);
-  const ShellRun run = RunShell(path + example, directory);
+  const ProgramRun run = RunShell(path + example, directory);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find("SOLUTION:\r\n\r\n 1:     1.0000 \r\n 2:     2.0000 \r\n\r\n CR:"),
             std::string::npos)

@@ -9,39 +9,16 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/run_shell.h"
 
 namespace gj::test {
 namespace {
 
 const std::string kExamples = std::string(GJ_SOURCE_DIR) + "/examples";
 
-struct ShellRun {
-  std::string output;
-  std::string errors;
-  int exitCode = -1;
-};
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs a shell command in `directory`, with no input and the built program as $GAUSSJORDAN.
-ShellRun RunShell(const std::string& command, const TemporaryDirectory& directory) {
-  const std::string line = "cd " + Quoted(directory.Path()) +
-                           " && GAUSSJORDAN=" + Quoted(GAUSSJORDAN_BINARY) + " && export " +
-                           "GAUSSJORDAN && (" + command + ") </dev/null >.output 2>.errors";
-  const int status = std::system(line.c_str());
-  ShellRun run;
-  run.output = ReadWholeFile(directory.File(".output"));
-  run.errors = ReadWholeFile(directory.File(".errors"));
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-ShellRun Solve(const std::string& file, const TemporaryDirectory& directory) {
-  return RunShell("sh " + Quoted(kExamples + "/solve.sh") + " " + Quoted(file), directory);
+ProgramRun Solve(const std::string& file, const TemporaryDirectory& directory) {
+  return RunShell("sh " + ShellQuoted(kExamples + "/solve.sh") + " " + ShellQuoted(file),
+                  directory);
 }
 
 // The solution screen as the script prints it: a row per component in the default display
@@ -58,7 +35,7 @@ std::string SolutionScreen(const std::vector<double>& solution) {
 
 TEST(Examples, SolveThreeByThree) {
   TemporaryDirectory directory;
-  const ShellRun run = Solve(kExamples + "/SYSTEM3.DAT", directory);
+  const ProgramRun run = Solve(kExamples + "/SYSTEM3.DAT", directory);
   EXPECT_EQ(run.output, SolutionScreen({2, 3, -1}));
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitCode, 0);
@@ -68,14 +45,14 @@ TEST(Examples, SolveTwentyByTwenty) {
   std::vector<double> solution;
   for (int i = 1; i <= 20; ++i) solution.push_back(i);
   TemporaryDirectory directory;
-  const ShellRun run = Solve(kExamples + "/SYSTEM20.DAT", directory);
+  const ProgramRun run = Solve(kExamples + "/SYSTEM20.DAT", directory);
   EXPECT_EQ(run.output, SolutionScreen(solution));
   EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(Examples, SingularSystemReportsTheNotice) {
   TemporaryDirectory directory;
-  const ShellRun run = Solve(kExamples + "/SINGULAR.DAT", directory);
+  const ProgramRun run = Solve(kExamples + "/SINGULAR.DAT", directory);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, "> NO SOLUTION\n");
   EXPECT_EQ(run.exitCode, 1);
@@ -87,18 +64,19 @@ TEST(Examples, WorksOnAnyFileNameFromAnyDirectory) {
   TemporaryDirectory directory;
   const std::string name = "a rather long name for a system.txt";
   WriteWholeFile(directory.File(name), ReadWholeFile(kExamples + "/SYSTEM3.DAT"));
-  const ShellRun run = Solve(name, directory);
+  const ProgramRun run = Solve(name, directory);
   EXPECT_EQ(run.output, SolutionScreen({2, 3, -1}));
   EXPECT_EQ(run.exitCode, 0);
   // Its temporary copy goes, and nothing is written beside the file.
-  EXPECT_EQ(RunShell("ls -A | grep -v '^\\.output$' | grep -v '^\\.errors$'", directory).output,
-            name + "\n");
+  EXPECT_EQ(
+      RunShell("ls -A | grep -v -x -F -e '.input' -e '.output' -e '.errors'", directory).output,
+      name + "\n");
 }
 
 TEST(Examples, BadFilesAreReported) {
   TemporaryDirectory directory;
   WriteWholeFile(directory.File("order1.dat"), "1\r\n 1.0000000000E+00\r\n");
-  ShellRun run = Solve("order1.dat", directory);
+  ProgramRun run = Solve("order1.dat", directory);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, "> FILE FORMAT OR DATA INCORRECT\n");
   EXPECT_EQ(run.exitCode, 1);
@@ -111,7 +89,7 @@ TEST(Examples, BadFilesAreReported) {
 
 TEST(Examples, ScriptNeedsExactlyOneFile) {
   TemporaryDirectory directory;
-  const ShellRun run = RunShell("sh " + Quoted(kExamples + "/solve.sh"), directory);
+  const ProgramRun run = RunShell("sh " + ShellQuoted(kExamples + "/solve.sh"), directory);
   EXPECT_NE(run.errors.find("usage:"), std::string::npos);
   EXPECT_EQ(run.exitCode, 2);
 }

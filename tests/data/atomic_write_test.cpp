@@ -43,14 +43,7 @@ class ScopedUmask {
 class WriteFileSafelyTest : public testing::Test {
  public:
   // Every entry of the directory, temporary files (which begin with a point) included.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory.Path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return test::DirectoryEntries(directory.Path()); }
   std::string Path(std::string_view name) const { return directory.File(name); }
 
  protected:

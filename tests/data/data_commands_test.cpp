@@ -194,14 +194,7 @@ class WriteToFileTest : public testing::Test {
     return Menu() + ManualInputScreen(kRegularSystem) + Menu() + KeyEcho('W') + "WRITING ..." +
            (refused ? Notice("> FILE NOT WRITTEN") : std::string()) + ExitScreen();
   }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory.Path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return test::DirectoryEntries(directory.Path()); }
   std::string Path(std::string_view name) const { return directory.File(name); }
   mode_t Mode(std::string_view name) const {
     struct stat status {};

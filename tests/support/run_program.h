@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gj::test {
 
@@ -31,6 +32,8 @@ class TemporaryDirectory {
 };
 
 std::string ReadWholeFile(const std::string& path);
+// The names of every entry of a directory (hidden ones included), sorted.
+std::vector<std::string> DirectoryEntries(const std::string& path);
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // The screen the main menu draws with the given settings, from the clear-screen sequence to the

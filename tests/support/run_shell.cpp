@@ -1,0 +1,29 @@
+#include "support/run_shell.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+namespace gj::test {
+
+std::string ShellQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+ProgramRun RunShell(const std::string& command, const TemporaryDirectory& directory,
+                    std::string_view input) {
+  WriteWholeFile(directory.File(".input"), input);
+  const std::string line = "cd " + ShellQuoted(directory.Path()) +
+                           " && GAUSSJORDAN=" + ShellQuoted(GAUSSJORDAN_BINARY) +
+                           " && export GAUSSJORDAN && (" + command + ") <.input >.output 2>.errors";
+  const int status = std::system(line.c_str());
+  ProgramRun run;
+  run.output = ReadWholeFile(directory.File(".output"));
+  run.errors = ReadWholeFile(directory.File(".errors"));
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace gj::test
