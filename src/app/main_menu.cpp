@@ -56,18 +56,41 @@ void DrawMenu(Console& console, const Workspace& workspace) {
 
 void Dispatch(Console& console, Workspace& workspace) {
   switch (workspace.MenuKey) {
-    case 'M': ManualInput(console, workspace); break;
-    case 'C': CheckModifyData(console, workspace); break;
-    case 'R': ReadFromFile(console, workspace); break;
-    case 'W': WriteToFile(console, workspace); break;
-    case 'D': ShowDeterminant(console, workspace); break;
-    case 'I': ShowInverse(console, workspace); break;
-    case 'S': ShowSolution(console, workspace); break;
-    case 'F': SetFieldWidth(console, workspace.FieldWidth); break;
-    case 'N': SetDecimals(console, workspace.Decimals); break;
-    case 'L': SetFileName(console, workspace.FileName); break;
-    case kExitKey: WriteLine(console, "Exit"); break;
-    default: break;
+    case 'M':
+      ManualInput(console, workspace);
+      break;
+    case 'C':
+      CheckModifyData(console, workspace);
+      break;
+    case 'R':
+      ReadFromFile(console, workspace);
+      break;
+    case 'W':
+      WriteToFile(console, workspace);
+      break;
+    case 'D':
+      ShowDeterminant(console, workspace);
+      break;
+    case 'I':
+      ShowInverse(console, workspace);
+      break;
+    case 'S':
+      ShowSolution(console, workspace);
+      break;
+    case 'F':
+      SetFieldWidth(console, workspace.FieldWidth);
+      break;
+    case 'N':
+      SetDecimals(console, workspace.Decimals);
+      break;
+    case 'L':
+      SetFileName(console, workspace.FileName);
+      break;
+    case kExitKey:
+      WriteLine(console, "Exit");
+      break;
+    default:
+      break;
   }
 }
 

@@ -23,8 +23,8 @@ void ShowNotice(Console& console, std::string_view text);
 // The value prompt pattern: write the prompt, read one number per line straight into the
 // target, repeat with the bell until the answer is accepted (or the input has ended).
 template <typename WritePrompt>
-void PromptInteger(Console& console, WritePrompt writePrompt, std::int16_t& value,
-                   std::int16_t low, std::int16_t high) {
+void PromptInteger(Console& console, WritePrompt writePrompt, std::int16_t& value, std::int16_t low,
+                   std::int16_t high) {
   bool ok = false;
   do {
     writePrompt();
