@@ -35,16 +35,27 @@ constexpr char kSafeByte = '_';
 struct Scratch {
   gj::fuzz::ScratchDirectory directory;
   gj::fuzz::NullDevice null;
-  std::string input;  // the keystrokes of the current run
+  std::string input = directory.Path() + "-input";  // the keystrokes of the current run
 
-  Scratch() {
-    const std::string& path = directory.Path();
-    input = path + "-input";
-    if (chdir(path.c_str()) != 0) std::abort();
-  }
   ~Scratch() { unlink(input.c_str()); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+};
+
+// The program runs in the scratch directory; libFuzzer, which writes new inputs and crash files
+// by relative paths, sees the directory it was started in again afterwards.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path) : previous_(open(".", O_RDONLY | O_DIRECTORY)) {
+    if (previous_ < 0 || chdir(path.c_str()) != 0) std::abort();
+  }
+  ~InDirectory() {
+    if (fchdir(previous_) != 0) std::abort();
+    close(previous_);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  int previous_;
 };
 
 bool IsSeparator(char c) {
@@ -63,7 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gj::fuzz::PutFile(scratch.input, keys);
   const int input = open(scratch.input.c_str(), O_RDONLY);
   if (input < 0) std::abort();
-  const int status = gj::RunProgram(input, scratch.null.Output());
+  int status = 0;
+  {
+    const InDirectory inside(scratch.directory.Path());
+    status = gj::RunProgram(input, scratch.null.Output());
+  }
   close(input);
   if (status != gj::Console::kExitNormal && status != gj::Console::kExitEndOfInput) std::abort();
   return 0;

@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::int16_t kFileValueWidth = 17;
 constexpr std::int16_t kFloatingPointNotation = -1;
+constexpr std::int64_t kDecimalBase = 10;
+// The stream hands out its data in pieces of 1 to this many characters.
+constexpr std::size_t kLargestPiece = 16;
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -33,7 +36,7 @@ bool DecimalValue(std::string_view text, std::int64_t& value) {
   std::int64_t magnitude = 0;
   for (char c : text) {
     if (!IsDigit(c)) return false;
-    magnitude = magnitude * 10 + (c - '0');
+    magnitude = magnitude * kDecimalBase + (c - '0');
     if (magnitude > kLargest) return false;
   }
   if (!negative && magnitude == kLargest) return false;
@@ -90,7 +93,8 @@ void CheckReal(std::string_view token) {
 // until the data ends. Every read consumes a token or ends, so the number of reads is bounded.
 void CheckRealStream(std::string_view bytes) {
   // The first byte chooses how the stream hands out its data, to exercise the refills.
-  const std::size_t piece = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 16;
+  const std::size_t piece =
+      bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % kLargestPiece;
   gj::StringSource source{std::string(bytes), piece};
   for (std::size_t reads = 0;; ++reads) {
     Check(reads <= bytes.size() + 1);
