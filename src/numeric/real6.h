@@ -32,12 +32,22 @@ constexpr Real6 Real6FromBytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2
   return Real6{{b0, b1, b2, b3, b4, b5}};
 }
 
-// The six bytes as one 48-bit integer, byte 0 lowest. Written out byte by byte, which the
-// compilers turn into a mask of the register that holds the Real6.
+inline constexpr int kReal6LowBytes = 4;  // the part of the six bytes loaded as one 32-bit word
+
+// The six bytes as one 48-bit integer, byte 0 lowest. At run time a 4-byte and a 2-byte copy:
+// compilers turn them into two loads (or a mask of the register that holds the Real6), where the
+// bytes one by one can cost about ten instructions.
 constexpr std::uint64_t Real6Bits(Real6 x) {
   const auto& b = x.bytes;
-  return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
-         std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40;
+  if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+    return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
+           std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40;
+  }
+  std::uint32_t low = 0;
+  std::uint16_t high = 0;
+  std::memcpy(&low, b.data(), sizeof low);
+  std::memcpy(&high, b.data() + kReal6LowBytes, sizeof high);
+  return low | std::uint64_t{high} << (8 * kReal6LowBytes);
 }
 
 constexpr Real6 Real6FromBits(std::uint64_t bits) {
@@ -73,8 +83,11 @@ constexpr Real6 Real6Abs(Real6 x) {
 
 enum class Real6Order : std::int8_t { Less = -1, Equal = 0, Greater = 1 };
 
+// The operations are defined inline in real6_internal.h (included at the end), so that every
+// caller runs their bodies without a call.
+
 // Exact ordering with no tolerance; every value with exponent byte 0 is zero.
-Real6Order Real6Compare(Real6 a, Real6 b);
+constexpr Real6Order Real6Compare(Real6 a, Real6 b);
 
 enum class Real6Status : std::uint8_t {
   Ok,
@@ -91,14 +104,14 @@ struct alignas(8) Real6Result {
   friend constexpr bool operator==(const Real6Result&, const Real6Result&) = default;
 };
 
-Real6Result Real6Add(Real6 a, Real6 b);
-Real6Result Real6Subtract(Real6 a, Real6 b);
-Real6Result Real6Multiply(Real6 a, Real6 b);
-Real6Result Real6Divide(Real6 a, Real6 b);
+constexpr Real6Result Real6Add(Real6 a, Real6 b);
+constexpr Real6Result Real6Subtract(Real6 a, Real6 b);
+constexpr Real6Result Real6Multiply(Real6 a, Real6 b);
+constexpr Real6Result Real6Divide(Real6 a, Real6 b);
 // Ten times the magnitude of a; the result is never negative.
-Real6Result Real6TimesTen(Real6 a);
+constexpr Real6Result Real6TimesTen(Real6 a);
 // n exactly; 0 gives six zero bytes.
-Real6 Real6FromInteger(std::int32_t n);
+constexpr Real6 Real6FromInteger(std::int32_t n);
 
 inline constexpr int kPowerOfTenTableSize = 10;
 inline constexpr int kMaxPowerOfTen = 38;
@@ -106,9 +119,12 @@ inline constexpr int kMaxPowerOfTen = 38;
 extern const std::array<Real6, kPowerOfTenTableSize> PowerOfTenTable;
 
 // 10^n for n in 0..38, built from the stored table by rounded times-ten steps, so not always
-// the nearest Real6 to 10^n.
+// the nearest Real6 to 10^n. These two stay out of line, beside the table that they are built from.
 Real6 PowerOfTen(int n);
 // a x 10^n for n in -38..38 (a division by 10^-n for negative n); OutOfRange for other n.
 Real6Result Real6Scale(Real6 a, int n);
 
 }  // namespace gj
+
+// The operation bodies and the inline definitions of the operations above.
+#include "numeric/real6_internal.h"

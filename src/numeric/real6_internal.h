@@ -8,7 +8,8 @@
 // sits where the frame wants it, so a frame is the fraction field with the hidden bit set.
 //
 // The bodies are constexpr inline functions: the power-of-ten table is built with them at
-// compile time, and each public function is one call of its body.
+// compile time, and each public function, defined inline at the end, is one call of its body.
+// real6.h includes this header at its end, so either header may be included first.
 
 #include <bit>
 #include <cstdint>
@@ -167,4 +168,64 @@ constexpr PackedResult TimesTenBits(std::uint64_t a) {
   return RoundFrame(sum, ExponentOf(a) + carry + kTimesTenExponent, false);
 }
 
+// The exponent above the fraction: ordered like the magnitudes, every zero the smallest.
+constexpr std::uint64_t MagnitudeKey(std::uint64_t bits) {
+  if (ExponentOf(bits) == 0) return 0;
+  constexpr int kExponentPlace = kSignShift - kFractionShift;
+  return static_cast<std::uint64_t>(ExponentOf(bits)) << kExponentPlace |
+         (bits & kFractionField) >> kFractionShift;
+}
+
+constexpr Real6Order CompareBits(std::uint64_t a, std::uint64_t b) {
+  const bool negative = NegativeOf(a);
+  // A set sign bit means smaller, even on a zero.
+  if (negative != NegativeOf(b)) return negative ? Real6Order::Less : Real6Order::Greater;
+  const std::uint64_t keyA = MagnitudeKey(a);
+  const std::uint64_t keyB = MagnitudeKey(b);
+  if (keyA == keyB) return Real6Order::Equal;
+  return (keyA < keyB) != negative ? Real6Order::Less : Real6Order::Greater;
+}
+
+constexpr Real6 FromInteger(std::int32_t n) {
+  if (n == 0) return Real6{};
+  // The magnitude as unsigned, so that -2^31 has one too.
+  const std::uint32_t magnitude =
+      n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+  const int width = std::bit_width(magnitude);
+  return Real6Pack(n < 0, kReal6Bias + width - 1,
+                   std::uint64_t{magnitude} << (kSignificandBits - width));
+}
+
 }  // namespace gj::detail
+
+namespace gj {
+
+constexpr Real6Order Real6Compare(Real6 a, Real6 b) {
+  return detail::CompareBits(Real6Bits(a), Real6Bits(b));
+}
+
+constexpr Real6Result Real6Add(Real6 a, Real6 b) {
+  return detail::Unpacked(detail::AddBits(Real6Bits(a), Real6Bits(b)));
+}
+
+constexpr Real6Result Real6Subtract(Real6 a, Real6 b) {
+  return detail::Unpacked(detail::AddBits(Real6Bits(a), Real6Bits(b) ^ detail::kSignBit));
+}
+
+constexpr Real6Result Real6Multiply(Real6 a, Real6 b) {
+  return detail::Unpacked(detail::MultiplyBits(Real6Bits(a), Real6Bits(b)));
+}
+
+constexpr Real6Result Real6Divide(Real6 a, Real6 b) {
+  return detail::Unpacked(detail::DivideBits(Real6Bits(a), Real6Bits(b)));
+}
+
+constexpr Real6Result Real6TimesTen(Real6 a) {
+  return detail::Unpacked(detail::TimesTenBits(Real6Bits(a)));
+}
+
+constexpr Real6 Real6FromInteger(std::int32_t n) {
+  return detail::FromInteger(n);
+}
+
+}  // namespace gj

@@ -1,5 +1,4 @@
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 
@@ -40,16 +39,6 @@ constexpr std::array<Real6, kMaxPowerOfTen + 1> kPowers = [] {
 }();
 
 }  // namespace
-
-Real6 Real6FromInteger(std::int32_t n) {
-  if (n == 0) return Real6{};
-  // The magnitude as unsigned, so that -2^31 has one too.
-  const std::uint32_t magnitude =
-      n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-  const int width = std::bit_width(magnitude);
-  return Real6Pack(n < 0, kReal6Bias + width - 1,
-                   std::uint64_t{magnitude} << (kSignificandBits - width));
-}
 
 Real6 PowerOfTen(int n) {
   assert(n >= 0 && n <= kMaxPowerOfTen);

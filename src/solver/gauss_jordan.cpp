@@ -4,7 +4,7 @@
 #include <span>
 
 #include "console/console.h"
-#include "numeric/real6_internal.h"
+#include "numeric/real6.h"
 
 namespace gj {
 namespace {
@@ -71,23 +71,12 @@ bool DividePivotRow(Row pivotRow, Real6 pivot) {
   return true;
 }
 
-// Real6Multiply and Real6Subtract are one call each of these bodies. The clearing of the other
-// rows holds nearly all of the elimination's operations, and there a call per operation would
-// cost as much as the arithmetic, so it runs the bodies inline.
-Real6Result MultiplyInline(Real6 a, Real6 b) {
-  return detail::Unpacked(detail::MultiplyBits(Real6Bits(a), Real6Bits(b)));
-}
-
-Real6Result SubtractInline(Real6 a, Real6 b) {
-  return detail::Unpacked(detail::AddBits(Real6Bits(a), Real6Bits(b) ^ detail::kSignBit));
-}
-
 // row := row - pivotRow x factor, where factor is the row's element in the pivot column.
 bool ClearPivotColumn(Row row, std::span<const Real6> pivotRow, int j) {
   const Real6 factor = row[static_cast<std::size_t>(j - 1)];
   for (std::size_t c = 0; c < row.size(); ++c) {
-    const Real6Result product = MultiplyInline(pivotRow[c], factor);
-    const Real6Result difference = SubtractInline(row[c], product.value);
+    const Real6Result product = Real6Multiply(pivotRow[c], factor);
+    const Real6Result difference = Real6Subtract(row[c], product.value);
     if (!product.Ok() || !difference.Ok()) return false;
     row[c] = difference.value;
   }
