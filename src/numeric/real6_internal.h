@@ -137,13 +137,25 @@ constexpr PackedResult MultiplyBits(std::uint64_t a, std::uint64_t b) {
 // The quotient carries 41 bits below its first one: the 40 significand bits and the rounding
 // bit, one bit more when the first bit has weight 2.
 inline constexpr int kQuotientShift = kSignificandBits + 1;
+// The dividend sa x 2^41 is split for two 64-bit divisions: sa x 2^23 stays below 2^63, and the
+// remainder (below the divisor, under 2^40) times 2^18 below 2^58.
+inline constexpr int kFirstQuotientShift = 64 - 1 - kSignificandBits;
+inline constexpr int kSecondQuotientShift = kQuotientShift - kFirstQuotientShift;
+
+// floor(sa x 2^41 / sb) for significands sa, sb of 40 bits. With sa x 2^23 = q1 sb + r1 and
+// r1 < sb, the quotient is q1 x 2^18 + floor(r1 x 2^18 / sb): two 64-bit divisions in place of
+// a 128-bit one, which is a library call.
+constexpr std::uint64_t SignificandQuotient(std::uint64_t sa, std::uint64_t sb) {
+  const std::uint64_t high = sa << kFirstQuotientShift;
+  return ((high / sb) << kSecondQuotientShift) + (((high % sb) << kSecondQuotientShift) / sb);
+}
 
 constexpr PackedResult DivideBits(std::uint64_t a, std::uint64_t b) {
   if (ExponentOf(b) == 0) return Packed(0, Real6Status::ZeroDivisor);
   if (ExponentOf(a) == 0) return kZeroResult;
-  // One division gives what the restoring division gives bit by bit.
-  const auto quotient = static_cast<std::uint64_t>(
-      (Uint128{FrameOf(a) >> kGuardBits} << kQuotientShift) / (FrameOf(b) >> kGuardBits));
+  // The rounded-down quotient is what the restoring division gives bit by bit.
+  const std::uint64_t quotient =
+      SignificandQuotient(FrameOf(a) >> kGuardBits, FrameOf(b) >> kGuardBits);
   // Place the rounding bit as the top guard bit. When the quotient has 42 bits its last bit
   // falls below it and cannot reach the significand.
   const auto high = static_cast<int>(quotient >> kQuotientShift);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+
 #include "numeric/real6.h"
 #include "real6_test_helpers.h"
 
@@ -94,6 +97,34 @@ TEST(Real6DivideRandom, NearTheEndsOfTheRange) {
     if (eb < 1 || eb > 255) continue;
     ASSERT_NO_FATAL_FAILURE(
         ExpectNearestQuotient(source.WithExponent(ea), source.WithExponent(eb)));
+  }
+}
+
+// The significand quotient from two 64-bit divisions, against one exact 128-bit division.
+Wide WideQuotient(std::uint64_t sa, std::uint64_t sb) {
+  constexpr int kQuotientBits = 41;
+  return (Wide{sa} << kQuotientBits) / sb;
+}
+
+TEST(Real6SignificandQuotient, MatchesTheWideDivisionAtTheEdges) {
+  constexpr std::array<std::uint64_t, 6> kEdges{
+      kMinSignificand,           kMinSignificand + 1,   kMinSignificand + (kOne << 38),
+      kSignificandLimit / 3 * 2, kSignificandLimit - 2, kSignificandLimit - 1};
+  for (const std::uint64_t sa : kEdges) {
+    for (const std::uint64_t sb : kEdges) {
+      EXPECT_EQ(Wide{detail::SignificandQuotient(sa, sb)}, WideQuotient(sa, sb))
+          << std::hex << sa << " / " << sb;
+    }
+  }
+}
+
+TEST(Real6SignificandQuotient, MatchesTheWideDivisionOnRandomPairs) {
+  OperandSource source(0x5eed0008);
+  for (int i = 0; i < 4000000; ++i) {
+    const std::uint64_t sa = source.Significand();
+    const std::uint64_t sb = source.Significand();
+    ASSERT_EQ(Wide{detail::SignificandQuotient(sa, sb)}, WideQuotient(sa, sb))
+        << std::hex << sa << " / " << sb;
   }
 }
 
