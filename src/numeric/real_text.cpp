@@ -1,11 +1,16 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "numeric/number_text.h"
 
 namespace gj {
 
 namespace {
+
+__extension__ typedef unsigned __int128 Uint128;
 
 constexpr int kDigitCount = 12;
 constexpr int kMaxKeptDigits = kDigitCount - 1;
@@ -19,94 +24,42 @@ constexpr int kEstimateFloor = -38;  // an estimate of -39 would need 10^39, bey
 // Floating-point notation: sign place, point, "E", exponent sign and two exponent digits.
 constexpr int kFloatingWidthExtra = 6;
 constexpr int kFloatingMinCode = -2;
+// 10^11 = 5^11 x 2^11: the twelve digits of y are floor(significand x 5^11 / 2^(fractionBits-11)).
+constexpr std::uint64_t kFivePower = 48828125;  // 5^11
+constexpr int kTwoPower = 11;
+constexpr std::uint64_t kLeadingUnit = 100'000'000'000;  // 10^11: d0 = 1, the rest 0
+constexpr std::uint64_t kHalfDigits = 1'000'000;         // the 12 digits are written in halves
 
-// Rounds the digit string half up at position p (0..11), decided by the digit there alone.
-// Gives the number of leading digits that remain; every later position reads as 0.
-int RoundDigits(DecimalDigitString& s, int p) {
-  auto& d = s.digits;
-  const bool up = d[static_cast<std::size_t>(p)] >= 5;
-  if (p == 0) {
-    if (!up) return 0;
-    d[0] = 1;
-    ++s.exponent;
-    return 1;
+constexpr std::array<std::uint64_t, kDigitCount + 1> kPowersOfTen = [] {
+  std::array<std::uint64_t, kDigitCount + 1> powers{};
+  std::uint64_t power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
   }
-  auto i = static_cast<std::size_t>(p - 1);
-  d[i] = static_cast<std::uint8_t>(d[i] + (up ? 1 : 0));
-  while (d[i] == 10) {
-    d[i] = 0;
-    if (i == 0) {
-      // The carry ran past d0: the kept digits become the single digit 1.
-      d[0] = 1;
-      ++s.exponent;
-      break;
-    }
-    ++d[--i];
+  return powers;
+}();
+
+// "00" "01" ... "99": two digits written with one copy.
+constexpr std::size_t kPairCount = 100;
+constexpr std::array<char, 2 * kPairCount> kDigitPairs = [] {
+  std::array<char, 2 * kPairCount> pairs{};
+  for (std::size_t n = 0; n < kPairCount; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
   }
-  return p;
-}
+  return pairs;
+}();
 
-// The digit that stands for 10^(E - position); positions outside the kept digits read 0.
-std::uint8_t DigitAt(const DecimalDigitString& s, int kept, int position) {
-  if (position < 0 || position >= kept) return 0;
-  return s.digits[static_cast<std::size_t>(position)];
-}
-
-// Writes into a NumberText, keeping the write position apart from it so that the character
-// stores need not reload it; the text is built in place, never copied.
-class TextBuilder {
- public:
-  explicit TextBuilder(NumberText& text) : text_(text) {}
-  void Put(char c) { text_.chars[length_++] = c; }
-  void PutDigit(std::uint8_t digit) { Put(static_cast<char>('0' + digit)); }
-  void Finish() { text_.length = static_cast<std::uint8_t>(length_); }
-
- private:
-  NumberText& text_;
-  std::size_t length_ = 0;
+// The twelve digits d0..d11 as one integer d0d1...d11 (0 for zero), with the exponent E.
+struct ScaledDigits {
+  std::uint64_t digits = 0;
+  int exponent = 0;
 };
 
-NumberText FixedText(const DecimalDigitString& s, int kept, bool negative, int decimals) {
-  NumberText result;
-  TextBuilder text(result);
-  if (negative) text.Put('-');
-  if (s.exponent < 0) {
-    text.Put('0');
-  } else {
-    for (int position = 0; position <= s.exponent; ++position) {
-      text.PutDigit(DigitAt(s, kept, position));
-    }
-  }
-  if (decimals > 0) {
-    text.Put('.');
-    for (int j = 1; j <= decimals; ++j) text.PutDigit(DigitAt(s, kept, s.exponent + j));
-  }
-  text.Finish();
-  return result;
-}
-
-NumberText FloatingText(const DecimalDigitString& s, bool negative, int digits) {
-  NumberText result;
-  TextBuilder text(result);
-  text.Put(negative ? '-' : ' ');
-  text.PutDigit(s.digits[0]);
-  text.Put('.');
-  for (int position = 1; position < digits; ++position) {
-    text.PutDigit(s.digits[static_cast<std::size_t>(position)]);
-  }
-  text.Put('E');
-  text.Put(s.exponent < 0 ? '-' : '+');
-  const int magnitude = s.exponent < 0 ? -s.exponent : s.exponent;
-  text.PutDigit(static_cast<std::uint8_t>(magnitude / 10));
-  text.PutDigit(static_cast<std::uint8_t>(magnitude % 10));
-  text.Finish();
-  return result;
-}
-
-// The digit string of the value, written into s, which holds twelve zeros and E = 0 on entry.
 // Works on the 48-bit pattern of the bytes, which the compilers keep in registers.
-void FillDecimalDigits(Real6 value, DecimalDigitString& s) {
-  if (value.IsZero()) return;
+ScaledDigits ScaleToDigits(Real6 value) {
+  if (value.IsZero()) return {};
   constexpr std::uint64_t kExponentMask = 0xFF;
   const std::uint64_t magnitude = Real6Bits(value) & ~(std::uint64_t{1} << kSignShift);
   const int binaryExponent = static_cast<int>(magnitude & kExponentMask) - (kReal6Bias - 1);
@@ -119,47 +72,195 @@ void FillDecimalDigits(Real6 value, DecimalDigitString& s) {
     y = Real6TimesTen(y).value;
     --exponent;
   }
-  s.exponent = static_cast<std::int16_t>(exponent);
-
-  // y = significand / 2^fractionBits with y in [1, 10): the digits of its exact expansion.
+  // y = significand / 2^fractionBits with y in [1, 10); floor(y x 10^11) holds exactly the digits
+  // of its expansion that repeated multiplication of the fraction by ten would give.
   const std::uint64_t bits = Real6Bits(y);
   const int fractionBits =
       (kSignificandBits - 1) - (static_cast<int>(bits & kExponentMask) - kReal6Bias);
-  const std::uint64_t mask = (std::uint64_t{1} << fractionBits) - 1;
   const std::uint64_t significand = ((bits >> kFractionShift) & (kHiddenBit - 1)) | kHiddenBit;
-  s.digits[0] = static_cast<std::uint8_t>(significand >> fractionBits);
-  std::uint64_t fraction = significand & mask;
-  for (std::size_t k = 1; k < s.digits.size(); ++k) {
-    fraction *= 10;
-    s.digits[k] = static_cast<std::uint8_t>(fraction >> fractionBits);
-    fraction &= mask;
+  const Uint128 product = Uint128{significand} * kFivePower;
+  return {static_cast<std::uint64_t>(product >> (fractionBits - kTwoPower)), exponent};
+}
+
+// Division by 10^k of a value below 2^41 as a multiplication by a rounded-up reciprocal: with
+// shift 41 + bit_width(10^k) and multiplier ceil(2^shift / 10^k) the quotient is exact over the
+// whole range (the error of the multiplier stays below one part in 2^41 of a unit).
+constexpr int kDividendBits = 41;
+struct Reciprocal {
+  std::uint64_t multiplier = 0;
+  int shift = 0;
+};
+constexpr std::array<Reciprocal, kDigitCount + 1> kReciprocals = [] {
+  std::array<Reciprocal, kDigitCount + 1> table{};
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const std::uint64_t d = kPowersOfTen[k];
+    const int shift = kDividendBits + std::bit_width(d);
+    const Uint128 scaled = Uint128{1} << shift;
+    table[k] = {static_cast<std::uint64_t>((scaled + d - 1) / d), shift};
   }
+  return table;
+}();
+
+std::uint64_t DivideByPowerOfTen(std::uint64_t x, int k) {
+  const Reciprocal r = kReciprocals[static_cast<std::size_t>(k)];
+  return static_cast<std::uint64_t>((Uint128{x} * r.multiplier) >> r.shift);
+}
+
+// Rounds half up to p digits (p <= 11), decided by digit p alone: adding 5 at position p cannot
+// carry out of it unless that digit is 5 or more, since the positions after it gain nothing.
+// Every later position becomes 0; a carry past d0 leaves the single digit 1.
+ScaledDigits RoundDigits(ScaledDigits s, int p) {
+  if (p < 0) return {0, s.exponent};
+  const std::uint64_t rounded =
+      DivideByPowerOfTen(s.digits + 5 * kPowersOfTen[kMaxKeptDigits - p], kDigitCount - p);
+  if (rounded == kPowersOfTen[p]) return {kLeadingUnit, s.exponent + 1};
+  return {rounded * kPowersOfTen[kDigitCount - p], s.exponent};
+}
+
+// The twelve digit characters of a value below 10^12, two at a time. Each half h < 10^6 is
+// turned into the 32-bit fraction h / 10^4 (rounded up, off by less than 10^-4 over the range),
+// whose integer part is the first pair; each further pair is the integer part of 100 times the
+// fraction left.
+std::array<char, kDigitCount> DigitChars(std::uint64_t digits) {
+  constexpr int kFractionBits = 32;
+  constexpr std::uint64_t kFractionOne = std::uint64_t{1} << kFractionBits;
+  constexpr int kPairsPerHalf = 3;
+  // 2^32 / 10^4, rounded up: the first of three pairs stands for 10^4.
+  constexpr std::uint64_t kPairScale = kFractionOne / kPowersOfTen[2 * (kPairsPerHalf - 1)] + 1;
+  std::array<char, kDigitCount> chars;
+  const std::array<std::uint64_t, 2> halves = {digits / kHalfDigits, digits % kHalfDigits};
+  char* out = chars.data();
+  for (std::uint64_t half : halves) {
+    std::uint64_t fraction = half * kPairScale;
+    for (int pair = 0; pair < kPairsPerHalf; ++pair) {
+      std::memcpy(out, &kDigitPairs[2 * (fraction >> kFractionBits)], 2);
+      fraction = (fraction & (kFractionOne - 1)) * kPairCount;
+      out += 2;
+    }
+  }
+  return chars;
+}
+
+// Writes the digits for positions first..first + count - 1; positions outside 0..11 read 0.
+char* PutPositions(char* out, const std::array<char, kDigitCount>& chars, int first, int count) {
+  std::fill_n(out, count, '0');
+  const int begin = std::max(first, 0);
+  const int end = std::min(first + count, kDigitCount);
+  if (begin < end) {
+    std::memcpy(out + (begin - first), chars.data() + begin, static_cast<std::size_t>(end - begin));
+  }
+  return out + count;
+}
+
+// Floating-point notation writes this many characters from the text's start (sign place, d0,
+// point and the further digits), also when the text itself is shorter.
+constexpr std::size_t kFloatingWriteSpan = 3 + (kMaxKeptDigits - 1);
+static_assert(sizeof(NumberText::chars) >= kFloatingWriteSpan);
+
+// The layout of one text: the rounded digits and how they are shown.
+struct Layout {
+  ScaledDigits rounded;
+  bool negative = false;
+  bool fixed = false;
+  int decimals = 0;  // fixed notation
+  int digits = 0;    // floating-point notation
+};
+
+Layout MakeLayout(Real6 value, std::int16_t code) {
+  const int clamped = std::clamp<int>(code, -kMaxCode, kMaxCode);
+  const bool fixed = clamped >= 0;
+  const ScaledDigits s = ScaleToDigits(value);
+  const int p = std::min(fixed ? clamped + s.exponent + 1 : -clamped, kMaxKeptDigits);
+  Layout layout{RoundDigits(s, p), value.IsNegative(), fixed, 0, 0};
+  if (fixed) {
+    layout.decimals = clamped;
+  } else {
+    layout.digits = p;
+  }
+  return layout;
+}
+
+std::size_t TextLength(const Layout& layout) {
+  if (!layout.fixed) return static_cast<std::size_t>(layout.digits + kFloatingWidthExtra);
+  const int exponent = layout.rounded.exponent;
+  const int integerDigits = exponent < 0 ? 1 : exponent + 1;
+  const int fraction = layout.decimals > 0 ? layout.decimals + 1 : 0;
+  return static_cast<std::size_t>((layout.negative ? 1 : 0) + integerDigits + fraction);
+}
+
+// Writes the text at out, which has room for TextLength characters and kFloatingWriteSpan.
+void WriteText(const Layout& layout, char* out) {
+  const std::array<char, kDigitCount> chars = DigitChars(layout.rounded.digits);
+  const int exponent = layout.rounded.exponent;
+  if (layout.fixed) {
+    if (layout.negative) *out++ = '-';
+    if (exponent < 0) {
+      *out++ = '0';
+    } else {
+      out = PutPositions(out, chars, 0, exponent + 1);
+    }
+    if (layout.decimals > 0) {
+      *out++ = '.';
+      PutPositions(out, chars, exponent + 1, layout.decimals);
+    }
+    return;
+  }
+  const int n = layout.digits;
+  out[0] = layout.negative ? '-' : ' ';
+  out[1] = chars[0];
+  out[2] = '.';
+  // Every further digit that a text can show goes over at once; the exponent part overwrites
+  // the ones not wanted.
+  std::memcpy(out + 3, chars.data() + 1, kMaxKeptDigits - 1);
+  out += n + 2;
+  out[0] = 'E';
+  out[1] = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  std::memcpy(out + 2, &kDigitPairs[static_cast<std::size_t>(2 * magnitude)], 2);
 }
 
 }  // namespace
 
 DecimalDigitString DecimalDigits(Real6 value) {
-  DecimalDigitString s;
-  FillDecimalDigits(value, s);
-  return s;
+  const ScaledDigits s = ScaleToDigits(value);
+  DecimalDigitString result;
+  const std::array<char, kDigitCount> chars = DigitChars(s.digits);
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    result.digits[k] = static_cast<std::uint8_t>(chars[k] - '0');
+  }
+  result.exponent = static_cast<std::int16_t>(s.exponent);
+  return result;
 }
 
 NumberText RealToText(Real6 value, std::int16_t code) {
-  const int clamped = std::clamp<int>(code, -kMaxCode, kMaxCode);
-  const bool fixed = clamped >= 0;
-  DecimalDigitString s;
-  FillDecimalDigits(value, s);
-  const int p = std::min(fixed ? clamped + s.exponent + 1 : -clamped, kMaxKeptDigits);
-  // With no digit kept, every position reads as 0 and nothing is rounded.
-  const int kept = p < 0 ? 0 : RoundDigits(s, p);
-  return fixed ? FixedText(s, kept, value.IsNegative(), clamped)
-               : FloatingText(s, value.IsNegative(), kept);
+  const Layout layout = MakeLayout(value, code);
+  NumberText result;
+  WriteText(layout, result.chars.data());
+  result.length = static_cast<std::uint8_t>(TextLength(layout));
+  return result;
 }
 
 void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::int16_t decimals) {
   const int code =
       decimals >= 0 ? decimals : std::min(kFloatingWidthExtra - width, kFloatingMinCode);
-  WriteRightAligned(target, RealToText(value, static_cast<std::int16_t>(code)).View(), width);
+  const Layout layout = MakeLayout(value, static_cast<std::int16_t>(code));
+  const std::size_t length = TextLength(layout);
+  const std::size_t padding =
+      width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
+  // The padding and the text go out in one write, without a copy of the text; a wider field
+  // pads in chunks.
+  constexpr std::size_t kJoined = 128;
+  if (padding + length > kJoined) {
+    NumberText text;
+    WriteText(layout, text.chars.data());
+    text.length = static_cast<std::uint8_t>(length);
+    WriteRightAligned(target, text.View(), width);
+    return;
+  }
+  std::array<char, kJoined + kFloatingWriteSpan> field;
+  std::fill_n(field.begin(), padding, ' ');
+  WriteText(layout, field.data() + padding);
+  target.Write({field.data(), padding + length});
 }
 
 }  // namespace gj
