@@ -117,19 +117,17 @@ ScaledDigits RoundDigits(ScaledDigits s, int p) {
   return {rounded * kPowersOfTen[kDigitCount - p], s.exponent};
 }
 
-// The twelve digit characters of a value below 10^12, two at a time. Each half h < 10^6 is
-// turned into the 32-bit fraction h / 10^4 (rounded up, off by less than 10^-4 over the range),
-// whose integer part is the first pair; each further pair is the integer part of 100 times the
-// fraction left.
-std::array<char, kDigitCount> DigitChars(std::uint64_t digits) {
+// Writes the twelve digit characters of a value below 10^12 at out, two at a time. Each half
+// (below 10^6) becomes the 32-bit fraction half / 10^4, rounded up and so off by less than 10^-4
+// over the range: its integer part is the first pair, and each further pair is the integer part
+// of 100 times the fraction left.
+void PutDigits(std::uint64_t digits, char* out) {
   constexpr int kFractionBits = 32;
   constexpr std::uint64_t kFractionOne = std::uint64_t{1} << kFractionBits;
   constexpr int kPairsPerHalf = 3;
   // 2^32 / 10^4, rounded up: the first of three pairs stands for 10^4.
   constexpr std::uint64_t kPairScale = kFractionOne / kPowersOfTen[2 * (kPairsPerHalf - 1)] + 1;
-  std::array<char, kDigitCount> chars;
   const std::array<std::uint64_t, 2> halves = {digits / kHalfDigits, digits % kHalfDigits};
-  char* out = chars.data();
   for (std::uint64_t half : halves) {
     std::uint64_t fraction = half * kPairScale;
     for (int pair = 0; pair < kPairsPerHalf; ++pair) {
@@ -138,6 +136,11 @@ std::array<char, kDigitCount> DigitChars(std::uint64_t digits) {
       out += 2;
     }
   }
+}
+
+std::array<char, kDigitCount> DigitChars(std::uint64_t digits) {
+  std::array<char, kDigitCount> chars;
+  PutDigits(digits, chars.data());
   return chars;
 }
 
@@ -152,9 +155,9 @@ char* PutPositions(char* out, const std::array<char, kDigitCount>& chars, int fi
   return out + count;
 }
 
-// Floating-point notation writes this many characters from the text's start (sign place, d0,
-// point and the further digits), also when the text itself is shorter.
-constexpr std::size_t kFloatingWriteSpan = 3 + (kMaxKeptDigits - 1);
+// Floating-point notation writes this many characters from the text's start (sign place, point
+// and all twelve digits), also when the text itself is shorter.
+constexpr std::size_t kFloatingWriteSpan = 2 + kDigitCount;
 static_assert(sizeof(NumberText::chars) >= kFloatingWriteSpan);
 
 // The layout of one text: the rounded digits and how they are shown.
@@ -190,9 +193,9 @@ std::size_t TextLength(const Layout& layout) {
 
 // Writes the text at out, which has room for TextLength characters and kFloatingWriteSpan.
 void WriteText(const Layout& layout, char* out) {
-  const std::array<char, kDigitCount> chars = DigitChars(layout.rounded.digits);
   const int exponent = layout.rounded.exponent;
   if (layout.fixed) {
+    const std::array<char, kDigitCount> chars = DigitChars(layout.rounded.digits);
     if (layout.negative) *out++ = '-';
     if (exponent < 0) {
       *out++ = '0';
@@ -205,14 +208,13 @@ void WriteText(const Layout& layout, char* out) {
     }
     return;
   }
-  const int n = layout.digits;
+  // The digits go straight into the text behind the sign place; d0 then moves in front of the
+  // point, and the exponent part overwrites the digits not shown.
   out[0] = layout.negative ? '-' : ' ';
-  out[1] = chars[0];
+  PutDigits(layout.rounded.digits, out + 2);
+  out[1] = out[2];
   out[2] = '.';
-  // Every further digit that a text can show goes over at once; the exponent part overwrites
-  // the ones not wanted.
-  std::memcpy(out + 3, chars.data() + 1, kMaxKeptDigits - 1);
-  out += n + 2;
+  out += layout.digits + 2;
   out[0] = 'E';
   out[1] = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
