@@ -1,8 +1,6 @@
 #include "app/command_line.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "console/write_all.h"
 
 namespace gj {
 namespace {
@@ -52,17 +50,6 @@ Options:
 
 The manual page gaussjordan(1) tells more.
 )";
-
-// Writes all of text, going on after short writes; false when the descriptor refuses it.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 CommandLineAction ActionOf(std::string_view argument) {
   if (argument == kHelpOption) return CommandLineAction::Help;

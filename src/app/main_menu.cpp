@@ -16,40 +16,35 @@ namespace {
 constexpr std::int16_t kMenuNumberWidth = 2;
 constexpr std::uint8_t kExitKey = 'E';
 
-void WriteLine(Console& console, std::string_view text) {
-  console.Write(text);
-  console.WriteLineEnd();
-}
-
 void DrawMenu(Console& console, const Workspace& workspace) {
   console.ClearScreen();
-  WriteLine(console, "GAUSS-JORDAN MATRIX ELIMINATION");
-  WriteLine(console, "");
-  WriteLine(console, "DATA INPUT:");
-  WriteLine(console, "  <M>anual input");
-  WriteLine(console, "  <C>heck/modify data");
-  WriteLine(console, "  <R>ead from file");
-  WriteLine(console, "  <W>rite to file");
-  WriteLine(console, "");
-  WriteLine(console, "COMPUTE:");
-  WriteLine(console, "  <D>eterminant");
-  WriteLine(console, "  <I>nverse");
-  WriteLine(console, "  <S>olve matrix equation");
-  WriteLine(console, "");
-  WriteLine(console, "DISPLAY FORMAT");
+  console.WriteLine("GAUSS-JORDAN MATRIX ELIMINATION");
+  console.WriteLine("");
+  console.WriteLine("DATA INPUT:");
+  console.WriteLine("  <M>anual input");
+  console.WriteLine("  <C>heck/modify data");
+  console.WriteLine("  <R>ead from file");
+  console.WriteLine("  <W>rite to file");
+  console.WriteLine("");
+  console.WriteLine("COMPUTE:");
+  console.WriteLine("  <D>eterminant");
+  console.WriteLine("  <I>nverse");
+  console.WriteLine("  <S>olve matrix equation");
+  console.WriteLine("");
+  console.WriteLine("DISPLAY FORMAT");
   console.Write("  <F>ield width            [");
   WriteIntegerField(console, workspace.FieldWidth, kMenuNumberWidth);
-  WriteLine(console, "]");
+  console.WriteLine("]");
   console.Write("  <N>umber of decimals     [");
   WriteIntegerField(console, workspace.Decimals, kMenuNumberWidth);
-  WriteLine(console, "]");
-  WriteLine(console, "");
-  WriteLine(console, "GENERAL:");
+  console.WriteLine("]");
+  console.WriteLine("");
+  console.WriteLine("GENERAL:");
   console.Write("  Fi<l>e name              [");
   console.Write(workspace.FileName);
-  WriteLine(console, "]");
-  WriteLine(console, "  <E>xit");
-  WriteLine(console, "");
+  console.WriteLine("]");
+  console.WriteLine("  <E>xit");
+  console.WriteLine("");
   console.Write("Option : ");
   console.Flush();
 }
@@ -87,7 +82,7 @@ void Dispatch(Console& console, Workspace& workspace) {
       SetFileName(console, workspace.FileName);
       break;
     case kExitKey:
-      WriteLine(console, "Exit");
+      console.WriteLine("Exit");
       break;
     default:
       break;

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "console/cp437.h"
+#include "console/write_all.h"
 
 namespace gj {
 namespace {
@@ -60,22 +61,6 @@ struct ConsoleProcessState {
 };
 
 ConsoleProcessState process;
-
-// Async-signal-safe: write(2) in a loop; false when the bytes could not all be written.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};
-      poll(&ready, 1, kWaitForever);
-    } else if (written == 0 || errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Async-signal-safe.
 void RestoreTerminal() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "console/console.h"
+#include "console/write_all.h"
 
 namespace gj {
 namespace {
@@ -42,16 +43,6 @@ std::optional<std::string> FollowLinks(std::string path) {
     path = link.front() == kSeparator ? link : DirectoryPrefix(path) + link;
   }
   return std::nullopt;
-}
-
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t count = write(fd, content.data(), content.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    content.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
 }
 
 // A device cannot be renamed over; it is opened and written as it is.

@@ -59,6 +59,10 @@ class TextTarget {
   virtual ~TextTarget() = default;
   virtual void Write(std::string_view text) = 0;
   void WriteLineEnd() { Write("\r\n"); }
+  void WriteLine(std::string_view text) {
+    Write(text);
+    WriteLineEnd();
+  }
 };
 
 // A source over fixed text, handed out in pieces of at most `piece` characters (to exercise the

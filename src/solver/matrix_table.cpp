@@ -17,11 +17,6 @@ constexpr std::int16_t kMaxFieldWidth = 99;
 constexpr std::int16_t kMinDecimals = kFloatingPoint;
 constexpr std::int16_t kMaxDecimals = 99;
 
-void WriteLine(Console& console, std::string_view text) {
-  console.Write(text);
-  console.WriteLineEnd();
-}
-
 // In floating-point notation the sign gets a column of its own before the magnitude, whose text
 // begins with a blank sign place of its own.
 void WriteElement(TextTarget& target, Real6 element, std::int16_t fieldWidth,
@@ -67,15 +62,15 @@ void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t
 
 void SetFieldWidth(Console& console, std::int16_t& fieldWidth) {
   console.ClearScreen();
-  WriteLine(console, "FIELD WIDTH USED IN NUMBER DISPLAY");
+  console.WriteLine("FIELD WIDTH USED IN NUMBER DISPLAY");
   console.WriteLineEnd();
   AskSetting(console, "field width <1..99>  [", fieldWidth, kMinFieldWidth, kMaxFieldWidth);
 }
 
 void SetDecimals(Console& console, std::int16_t& decimals) {
   console.ClearScreen();
-  WriteLine(console, "NUMBER OF DECIMAL DIGITS DISPLAYED");
-  WriteLine(console, "-1 : floating point notation");
+  console.WriteLine("NUMBER OF DECIMAL DIGITS DISPLAYED");
+  console.WriteLine("-1 : floating point notation");
   console.WriteLineEnd();
   AskSetting(console, "number of decimal digits <-1..99>  [", decimals, kMinDecimals, kMaxDecimals);
 }

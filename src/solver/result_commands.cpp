@@ -14,11 +14,6 @@ namespace {
 constexpr std::int16_t kDeterminantWidth = 17;  // floating-point notation with 11 digits
 constexpr std::int16_t kFloatingPoint = -1;
 
-void WriteLine(Console& console, std::string_view text) {
-  console.Write(text);
-  console.WriteLineEnd();
-}
-
 // The steps before every result: the data notice, the elimination when needed, its notice.
 // True when the results are valid and may be shown.
 bool ResultsReady(Console& console, Workspace& workspace) {
@@ -34,7 +29,7 @@ bool ResultsReady(Console& console, Workspace& workspace) {
 void ShowTable(Console& console, const Workspace& workspace, std::string_view heading, int first,
                int last) {
   console.ClearScreen();
-  WriteLine(console, heading);
+  console.WriteLine(heading);
   console.WriteLineEnd();
   PrintColumns(console, workspace.AugmentedMatrix, workspace.RowCount,
                static_cast<std::int8_t>(first), static_cast<std::int8_t>(last),
