@@ -22,72 +22,14 @@
 #include "console/cp437.h"
 #include "console/keyboard.h"
 #include "numeric/text_stream.h"
+#include "support/stream_console.h"
 
 namespace gj {
 namespace {
 
+using test::StreamConsole;
+
 constexpr int kReadTimeoutMilliseconds = 5000;
-
-std::string ReadFromStart(int fd) {
-  std::string text;
-  char buffer[4096];
-  off_t offset = 0;
-  ssize_t count = 0;
-  while ((count = pread(fd, buffer, sizeof buffer, offset)) > 0) {
-    text.append(buffer, static_cast<std::size_t>(count));
-    offset += count;
-  }
-  return text;
-}
-
-void WriteFully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(fd, bytes.data(), bytes.size());
-    ASSERT_GT(count, 0);
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-}
-
-// A console whose input is the given bytes, on a pipe (closed after them) or in a file, and whose
-// output goes into a memory file unless another output is given.
-class StreamConsole {
- public:
-  enum class Input { kPipe, kFile };
-
-  explicit StreamConsole(std::string_view input, Input kind = Input::kPipe, int outputFd = -1)
-      : ownsOutput_(outputFd < 0) {
-    output_ = ownsOutput_ ? memfd_create("console-output", MFD_CLOEXEC) : outputFd;
-    if (kind == Input::kPipe) {
-      int ends[2];
-      EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-      WriteFully(ends[1], input);
-      close(ends[1]);
-      input_ = ends[0];
-    } else {
-      input_ = memfd_create("console-input", MFD_CLOEXEC);
-      WriteFully(input_, input);
-      lseek(input_, 0, SEEK_SET);
-    }
-    console_.emplace(input_, output_);
-  }
-  ~StreamConsole() {
-    console_.reset();
-    close(input_);
-    if (ownsOutput_) close(output_);
-  }
-  StreamConsole(const StreamConsole&) = delete;
-  StreamConsole& operator=(const StreamConsole&) = delete;
-
-  Console& Get() { return *console_; }
-  // What has reached the output so far (the console's buffer is not flushed).
-  std::string Output() const { return ReadFromStart(output_); }
-
- private:
-  bool ownsOutput_;
-  int input_ = -1;
-  int output_ = -1;
-  std::optional<Console> console_;
-};
 
 // The next line that the console's line input hands out, with its line end.
 std::string ReadLine(TextSource& source) {

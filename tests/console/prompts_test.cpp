@@ -17,47 +17,12 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "numeric/number_text.h"
+#include "support/stream_console.h"
 
 namespace gj {
 namespace {
 
-// A console reading the given bytes from a pipe and writing into a memory file.
-class PromptConsole {
- public:
-  explicit PromptConsole(std::string_view input) {
-    int ends[2];
-    EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    EXPECT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(ends[1]);
-    input_ = ends[0];
-    output_ = memfd_create("prompt-output", MFD_CLOEXEC);
-    console_.emplace(input_, output_);
-  }
-  ~PromptConsole() {
-    console_.reset();
-    close(input_);
-    close(output_);
-  }
-  PromptConsole(const PromptConsole&) = delete;
-  PromptConsole& operator=(const PromptConsole&) = delete;
-
-  Console& Get() { return *console_; }
-  std::string Output() {
-    console_->Flush();
-    std::string text;
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = pread(output_, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0) {
-      text.append(buffer, static_cast<std::size_t>(count));
-    }
-    return text;
-  }
-
- private:
-  int input_ = -1;
-  int output_ = -1;
-  std::optional<Console> console_;
-};
+using PromptConsole = test::StreamConsole;
 
 struct RangeCase {
   std::int16_t low, value, high;
@@ -88,7 +53,7 @@ TEST(Beep, WritesTheBellAndFlushes) {
   Beep(console.Get());
   BeepUnless(console.Get(), true);
   BeepUnless(console.Get(), false);
-  EXPECT_EQ(console.Output(), "\a\a");
+  EXPECT_EQ(console.FlushedOutput(), "\a\a");
 }
 
 struct NoticeCase {
@@ -111,7 +76,7 @@ TEST_P(StateNoticeTest, WritesTheNoticeAndPausesForEnter) {
   const NoticeCase& c = GetParam();
   PromptConsole console(c.input + "Z");
   ShowStateNotice(console.Get(), c.dataPresent, c.solved);
-  EXPECT_EQ(console.Output(), c.output);
+  EXPECT_EQ(console.FlushedOutput(), c.output);
   EXPECT_EQ(ReadKeyCode(console.Get()), 'Z');
 }
 
@@ -129,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShowNotice, WritesTheTextLineEndBellAndPause) {
   PromptConsole console("x\rZ");
   ShowNotice(console.Get(), "> FILE NOT FOUND");
-  EXPECT_EQ(console.Output(), "> FILE NOT FOUND\r\n\a CR:\r\n");
+  EXPECT_EQ(console.FlushedOutput(), "> FILE NOT FOUND\r\n\a CR:\r\n");
   EXPECT_EQ(ReadKeyCode(console.Get()), 'Z');
 }
 
@@ -137,7 +102,7 @@ TEST(ShowNotice, EndOfInputEndsThePause) {
   PromptConsole console("xy");
   ShowNotice(console.Get(), "> NO SOLUTION");
   EXPECT_TRUE(console.Get().Ended());
-  EXPECT_EQ(console.Output(), "> NO SOLUTION\r\n\a CR:\r\n");
+  EXPECT_EQ(console.FlushedOutput(), "> NO SOLUTION\r\n\a CR:\r\n");
   EXPECT_EQ(console.Get().Finish(), Console::kExitEndOfInput);
 }
 
@@ -163,7 +128,7 @@ TEST_P(PromptIntegerTest, RepeatsUntilAnAnswerInRange) {
   std::int16_t value = -7;
   PromptInteger(
       console.Get(), [&] { console.Get().Write("n <2..20> : "); }, value, 2, 20);
-  EXPECT_EQ(console.Output(), c.output);
+  EXPECT_EQ(console.FlushedOutput(), c.output);
   EXPECT_EQ(console.Get().Ended(), c.ended);
   if (!c.ended) {
     EXPECT_EQ(value, c.value);
@@ -194,7 +159,7 @@ TEST(PromptReal, RefusesTextAndTakesTheNextNumber) {
   Real6 value;
   PromptReal(
       console.Get(), [&] { console.Get().Write("a[1,1] = "); }, value);
-  EXPECT_EQ(console.Output(), "a[1,1] = x\r\n\aa[1,1] = -2.5\r\n");
+  EXPECT_EQ(console.FlushedOutput(), "a[1,1] = x\r\n\aa[1,1] = -2.5\r\n");
   StringTarget text;
   WriteRealField(text, value, 0, 1);
   EXPECT_EQ(text.Text(), "-2.5");

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/workspace.h"
-#include "console_run.h"
 #include "data/data_file.h"
 #include "screens.h"
 #include "support/run_program.h"
+#include "support/stream_console.h"
 
 namespace gj {
 namespace {
