@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/workspace.h"
-#include "console/console.h"
+#include "console/descriptor_console.h"
+#include "workspace/workspace.h"
 
 namespace gj::bench {
 
@@ -37,7 +37,7 @@ class QuietConsole {
  private:
   int input_;
   int output_;
-  Console console_;
+  DescriptorConsole console_;
 };
 
 inline constexpr int kFileOrder = MaxRows;

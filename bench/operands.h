@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace.h"
 #include "numeric/real6.h"
+#include "workspace/workspace.h"
 
 namespace gj::bench {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/workspace.h"
-#include "console/console.h"
+#include "console/descriptor_console.h"
 #include "scratch.h"
+#include "workspace/workspace.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ struct Scratch {
 // Reads the file into a fresh workspace with a fresh console (a notice's pause meets the end of
 // the console's input); true when it was accepted.
 bool Read(const Scratch& scratch, gj::Workspace& workspace) {
-  gj::Console console(scratch.null.Input(), scratch.null.Output());
+  gj::DescriptorConsole console(scratch.null.Input(), scratch.null.Output());
   gj::ReadFromFile(console, workspace);
   return workspace.DataPresent;
 }
 
 void Write(const Scratch& scratch, gj::Workspace& workspace) {
-  gj::Console console(scratch.null.Input(), scratch.null.Output());
+  gj::DescriptorConsole console(scratch.null.Input(), scratch.null.Output());
   gj::WriteToFile(console, workspace);
 }
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "app/main_menu.h"
-#include "console/console.h"
+#include "console/descriptor_console.h"
 #include "scratch.h"
 
 namespace {
@@ -80,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     status = gj::RunProgram(input, scratch.null.Output());
   }
   close(input);
-  if (status != gj::Console::kExitNormal && status != gj::Console::kExitEndOfInput) std::abort();
+  if (status != gj::DescriptorConsole::kExitNormal &&
+      status != gj::DescriptorConsole::kExitEndOfInput)
+    std::abort();
   return 0;
 }

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "console/write_all.h"
+#include "bytes/write_all.h"
 
 namespace gj {
 namespace {

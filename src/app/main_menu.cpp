@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/descriptor_console.h"
 #include "console/keyboard.h"
 #include "data/check_modify.h"
 #include "data/data_file.h"
@@ -105,9 +106,9 @@ void RunMainMenu(Console& console, Workspace& workspace) {
 }
 
 int RunProgram(int inputFd, int outputFd) {
-  Console console(inputFd, outputFd);
-  // The keyboard probe comes before the console's start, as on the original machine; here it is
-  // a property of the console's mode.
+  DescriptorConsole console(inputFd, outputFd);
+  // The keyboard probe comes before the console's start; here it is a property of the console's
+  // mode.
   (void)DetectEnhancedKeyboard(console);
   console.Start();
   Workspace workspace;

@@ -13,6 +13,7 @@
 #include <deque>
 #include <optional>
 
+#include "bytes/utf8.h"
 #include "console/keystroke.h"
 
 namespace gj {
@@ -49,7 +50,6 @@ class KeyDecoder {
   void PushEscape(std::uint8_t byte);
   void PushSequence(std::uint8_t byte);
   void PushUtf8(std::uint8_t byte);
-  void StartUtf8(std::uint8_t lead);
   void AddParameterByte(std::uint8_t byte);
   void FinishSequence(std::uint8_t finalByte);
   bool SequenceEmpty() const;
@@ -57,9 +57,7 @@ class KeyDecoder {
 
   State state_ = State::kGround;
   Parameters parameters_;
-  char32_t codePoint_ = 0;
-  int utf8Length_ = 0;
-  int utf8Missing_ = 0;
+  Utf8Decoder utf8_;
   std::deque<Keystroke> ready_;
 };
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/keyboard.h"
+#include "console/scan_codes.h"
 
 namespace gj {
 namespace {
@@ -19,70 +20,73 @@ constexpr void SetRun(Table& table, std::uint8_t firstScan, std::uint8_t firstCo
   }
 }
 
-// Consecutive scan codes of Alt with the characters of one keyboard row.
-constexpr void SetAltRow(Table& table, std::uint8_t firstScan, std::string_view row) {
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    table[firstScan + i] = static_cast<std::uint8_t>(row[i] + kAltOffset);
+constexpr void SetAltLetters(Table& table) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    table[LetterScan(letter)] = static_cast<std::uint8_t>(letter + kAltOffset);
   }
 }
 
-constexpr int kFunctionKeyCount = 10;
+// Consecutive scan codes of Alt with the characters of the top row.
+constexpr void SetAltTopRow(Table& table) {
+  constexpr std::string_view kTopRow = "1234567890-=";
+  for (std::size_t i = 0; i < kTopRow.size(); ++i) {
+    table[kScanAltOne + i] = static_cast<std::uint8_t>(kTopRow[i] + kAltOffset);
+  }
+}
 
 constexpr Table MakeKeyTranslationTable() {
   Table table{};
-  table[0x00] = 0xFE;  // the empty keystroke queued for Ctrl+Break
-  table[0x0F] = 0x8A;  // Shift+Tab
-  SetAltRow(table, 0x10, "QWERTYUIOP");
-  SetAltRow(table, 0x1E, "ASDFGHJKL");
-  SetAltRow(table, 0x2C, "ZXCVBNM");
-  SetRun(table, 0x3B, 0xF1, kFunctionKeyCount);  // F1 to F10
+  table[kScanBreak] = 0xFE;
+  table[kScanShiftTab] = 0x8A;
+  SetAltLetters(table);
+  SetAltTopRow(table);
+  SetRun(table, kScanF1, 0xF1, kFunctionKeyRun);
   // The cursor block: 80h plus the digit on the same keypad key; Del (the point key) is FFh.
-  table[0x47] = 0x87;                            // Home
-  table[0x48] = 0x88;                            // Up
-  table[0x49] = 0x89;                            // PgUp
-  table[0x4B] = 0x84;                            // Left
-  table[0x4C] = 0x85;                            // the centre key
-  table[0x4D] = 0x86;                            // Right
-  table[0x4F] = 0x81;                            // End
-  table[0x50] = 0x82;                            // Down
-  table[0x51] = 0x83;                            // PgDn
-  table[0x52] = 0x80;                            // Ins
-  table[0x53] = 0xFF;                            // Del
-  SetRun(table, 0x54, 0xA1, kFunctionKeyCount);  // Shift+F1 to Shift+F10
-  SetRun(table, 0x5E, 0x91, kFunctionKeyCount);  // Ctrl+F1 to Ctrl+F10
-  SetRun(table, 0x68, 0xE1, kFunctionKeyCount);  // Alt+F1 to Alt+F10
-  table[0x72] = 0x8B;                            // Ctrl+PrtSc
-  table[0x73] = 0x8C;                            // Ctrl+Left
-  table[0x74] = 0x8E;                            // Ctrl+Right
-  table[0x75] = 0x8F;                            // Ctrl+End
-  table[0x76] = 0xAE;                            // Ctrl+PgDn
-  table[0x77] = 0xAF;                            // Ctrl+Home
-  SetAltRow(table, 0x78, "1234567890-=");        // top row digits, minus and equals
-  table[0x84] = 0x9D;                            // Ctrl+PgUp
-  table[0x85] = 0xFB;                            // F11
-  table[0x86] = 0xFC;                            // F12
-  table[0x87] = 0xAB;                            // Shift+F11
-  table[0x88] = 0xAC;                            // Shift+F12
-  table[0x89] = 0x9B;                            // Ctrl+F11
-  table[0x8A] = 0x9C;                            // Ctrl+F12
-  table[0x8B] = 0xEB;                            // Alt+F11
-  table[0x8C] = 0xEC;                            // Alt+F12
-  table[0x8D] = 0x9F;                            // Ctrl+Up
-  table[0x8F] = 0x8D;                            // Ctrl+centre key
-  table[0x91] = 0x9E;                            // Ctrl+Down
-  table[0x92] = 0x90;                            // Ctrl+Ins
-  table[0x93] = 0xA0;                            // Ctrl+Del
-  table[0x97] = 0xED;                            // Alt+Home
-  table[0x98] = 0xEE;                            // Alt+Up
-  table[0x99] = 0xEF;                            // Alt+PgUp
-  table[0x9B] = 0xDF;                            // Alt+Left
-  table[0x9C] = 0xBE;                            // between Alt+Left and Alt+Right
-  table[0x9D] = 0xBF;                            // Alt+Right
-  table[0x9F] = 0xDC;                            // Alt+End
-  table[0xA0] = 0xDD;                            // Alt+Down
-  table[0xA1] = 0xDE;                            // Alt+PgDn
-  table[0xA2] = 0xDB;                            // Alt+Ins
-  table[0xA3] = 0xF0;                            // Alt+Del
+  table[kScanHome] = 0x87;
+  table[kScanUp] = 0x88;
+  table[kScanPgUp] = 0x89;
+  table[kScanLeft] = 0x84;
+  table[kScanCentre] = 0x85;
+  table[kScanRight] = 0x86;
+  table[kScanEnd] = 0x81;
+  table[kScanDown] = 0x82;
+  table[kScanPgDn] = 0x83;
+  table[kScanIns] = 0x80;
+  table[kScanDel] = 0xFF;
+  SetRun(table, kScanShiftF1, 0xA1, kFunctionKeyRun);
+  SetRun(table, kScanCtrlF1, 0x91, kFunctionKeyRun);
+  SetRun(table, kScanAltF1, 0xE1, kFunctionKeyRun);
+  table[kScanCtrlPrtSc] = 0x8B;
+  table[kScanCtrlLeft] = 0x8C;
+  table[kScanCtrlRight] = 0x8E;
+  table[kScanCtrlEnd] = 0x8F;
+  table[kScanCtrlPgDn] = 0xAE;
+  table[kScanCtrlHome] = 0xAF;
+  table[kScanCtrlPgUp] = 0x9D;
+  table[kScanF11] = 0xFB;
+  table[kScanF12] = 0xFC;
+  table[kScanShiftF11] = 0xAB;
+  table[kScanShiftF12] = 0xAC;
+  table[kScanCtrlF11] = 0x9B;
+  table[kScanCtrlF12] = 0x9C;
+  table[kScanAltF11] = 0xEB;
+  table[kScanAltF12] = 0xEC;
+  table[kScanCtrlUp] = 0x9F;
+  table[kScanCtrlCentre] = 0x8D;
+  table[kScanCtrlDown] = 0x9E;
+  table[kScanCtrlIns] = 0x90;
+  table[kScanCtrlDel] = 0xA0;
+  table[kScanAltHome] = 0xED;
+  table[kScanAltUp] = 0xEE;
+  table[kScanAltPgUp] = 0xEF;
+  table[kScanAltLeft] = 0xDF;
+  table[kScanAltCentre] = 0xBE;
+  table[kScanAltRight] = 0xBF;
+  table[kScanAltEnd] = 0xDC;
+  table[kScanAltDown] = 0xDD;
+  table[kScanAltPgDn] = 0xDE;
+  table[kScanAltIns] = 0xDB;
+  table[kScanAltDel] = 0xF0;
   return table;
 }
 

@@ -1,5 +1,7 @@
 #include "console/keyboard.h"
 
+#include "bytes/control_bytes.h"
+
 namespace gj {
 
 bool DetectEnhancedKeyboard(const Console& console) {
@@ -20,7 +22,7 @@ std::uint8_t ReadMenuKey(Console& console) {
 void WaitForEnter(Console& console) {
   console.Write(" CR:");
   console.Flush();
-  while (ReadKeyCode(console) != kKeyEnter) {
+  while (ReadKeyCode(console) != kCarriageReturn) {
   }
   console.WriteLineEnd();
 }

@@ -8,8 +8,6 @@
 
 namespace gj {
 
-inline constexpr std::uint8_t kKeyEnter = 13;
-
 // The key code of a keystroke whose character code is 0, indexed by its scan code.
 extern const std::array<std::uint8_t, 256> KeyTranslationTable;
 

@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "bytes/control_bytes.h"
+
 namespace gj {
 namespace {
 
-enum EditingKey : std::uint8_t {
-  kCtrlA = 1,  // erase the line
-  kCtrlD = 4,  // bring back one held character
-  kCtrlF = 6,  // bring back the rest of the held characters
-  kBackspace = 8,
-  kEnter = 13,
-  kCtrlS = 19,  // erase one character, as Backspace
-  kEsc = 27,    // erase the line, as Ctrl+A
-};
-
-constexpr std::uint8_t kFirstPrintable = 32;
 constexpr std::string_view kEraseEcho = "\b \b";
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -27,7 +18,7 @@ bool LineEditor::Apply(Keystroke key, std::string& echo) {
     Reset();
   }
   const std::uint8_t code = key.charCode;
-  if (code >= kFirstPrintable) {
+  if (code >= kSpace) {
     if (line_.size() < kMaxLineLength) {
       held_[line_.size()] = static_cast<char>(code);
       Append(static_cast<char>(code), echo);
@@ -35,11 +26,11 @@ bool LineEditor::Apply(Keystroke key, std::string& echo) {
     return false;
   }
   switch (code) {
-    case kBackspace:
+    case kBackspace:  // Backspace and Ctrl+S erase one character
     case kCtrlS:
       EraseLast(echo);
       break;
-    case kEsc:
+    case kEscape:  // Esc and Ctrl+A erase the line
     case kCtrlA:
       while (!line_.empty()) {
         EraseLast(echo);
@@ -52,7 +43,7 @@ bool LineEditor::Apply(Keystroke key, std::string& echo) {
       while (Recall(echo)) {
       }
       break;
-    case kEnter:
+    case kCarriageReturn:  // Enter
       // The completed line becomes the template.
       heldLength_ = line_.size();
       completed_ = true;

@@ -9,27 +9,19 @@
 #include <cerrno>
 #include <optional>
 
-#include "console/console.h"
-#include "console/write_all.h"
+#include "bytes/write_all.h"
+#include "data/temporary_file.h"
 
 namespace gj {
 namespace {
 
 // The number of links one path may pass through, as in the kernel's own path walk.
 constexpr int kMaxLinkFollows = 40;
-// Attempts at a free temporary name (one may be left by a program killed outright).
-constexpr int kCreateAttempts = 100;
 constexpr mode_t kPlainCreateMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 constexpr mode_t kPermissionBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr char kSeparator = '/';
-
-// Everything up to and including the last separator ("" for a name in the working directory).
-std::string DirectoryPrefix(const std::string& path) {
-  const std::size_t cut = path.rfind(kSeparator);
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
 
 // The path that a chain of symbolic links ends in (which need not exist yet).
 std::optional<std::string> FollowLinks(std::string path) {
@@ -53,50 +45,15 @@ bool WriteDirectly(const std::string& path, std::string_view content) {
   return close(fd) == 0 && written;
 }
 
-// Creates a temporary file next to the target, registered with the console so that its signal
-// handlers remove it; -1 on failure (with nothing registered).
-int CreateTemporaryFile(const std::string& target, mode_t mode, std::string& temporaryPath) {
-  const std::string prefix = DirectoryPrefix(target);
-  const std::string stem =
-      prefix + "." + target.substr(prefix.size()) + "." + std::to_string(getpid()) + ".";
-  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-    temporaryPath = stem + std::to_string(attempt) + ".tmp";
-    // Registered before it exists, so that no moment is left in which a signal would leave it.
-    if (!RegisterTemporaryFile(temporaryPath)) return -1;
-    const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return fd;
-    const int error = errno;
-    ForgetTemporaryFile();
-    if (error != EEXIST) return -1;
-  }
-  return -1;
-}
-
-// Makes the rename durable. A file system that cannot sync a directory does not undo the
-// replacement, which has already happened, so the outcome is not reported.
-void SyncDirectory(const std::string& target) {
-  const std::string prefix = DirectoryPrefix(target);
-  const int fd = open(prefix.empty() ? "." : prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 // keptMode: the permission bits of the file being replaced; none for a new file, which gets the
 // bits of a plain create (the umask applied by the kernel).
 bool ReplaceRegularFile(const std::string& target, std::string_view content,
                         std::optional<mode_t> keptMode) {
-  std::string temporaryPath;
-  const int fd =
-      CreateTemporaryFile(target, keptMode ? kPrivateMode : kPlainCreateMode, temporaryPath);
-  if (fd < 0) return false;
-  bool ok = (!keptMode || fchmod(fd, *keptMode) == 0) && WriteAll(fd, content) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporaryPath.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temporaryPath.c_str());
-  ForgetTemporaryFile();
-  if (ok) SyncDirectory(target);
-  return ok;
+  TemporaryFile file(target, keptMode ? kPrivateMode : kPlainCreateMode);
+  if (!file.Created()) return false;
+  const bool written =
+      (!keptMode || fchmod(file.Fd(), *keptMode) == 0) && WriteAll(file.Fd(), content);
+  return written && file.Commit();
 }
 
 bool IsReadOnly(const std::string& path, mode_t mode) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bytes/ascii.h"
 #include "console/prompts.h"
 #include "data/atomic_write.h"
 #include "data/file_name.h"
@@ -13,15 +14,8 @@
 namespace gj {
 namespace {
 
-constexpr std::int16_t kMinimumOrder = 2;
 constexpr std::int16_t kNoFieldWidth = 0;
-constexpr std::int16_t kFileValueWidth = 17;
-constexpr std::int16_t kFloatingPointNotation = -1;
 constexpr std::string_view kDefaultExtension = ".DAT";
-
-constexpr char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // One value per line. A value that is missing because the data ended (the end of the file, or a
 // character 26) makes the file incomplete: it counts as a bad value.
@@ -37,7 +31,7 @@ bool ReadSystem(FileSource& file, Workspace& workspace) {
   bool ok = false;
   // A missing order reads as 0, which the range refuses.
   ReadIntegerLine(file, n, ok);
-  ok = ok && InRange(kMinimumOrder, n, MaxRows);
+  ok = ok && InRange(MinRows, n, MaxRows);
   if (!ok) return false;
   workspace.RowCount = static_cast<std::int8_t>(n);
   AugmentedMatrix& matrix = workspace.AugmentedMatrix;
@@ -57,7 +51,7 @@ std::string DataFileText(const Workspace& workspace) {
   text.WriteLineEnd();
   const AugmentedMatrix& matrix = workspace.AugmentedMatrix;
   auto writeValue = [&](int i, int j) {
-    WriteRealField(text, matrix(i, j), kFileValueWidth, kFloatingPointNotation);
+    WriteRealField(text, matrix(i, j), kFullPrecisionWidth, kFloatingPointNotation);
     text.WriteLineEnd();
   };
   for (int i = 1; i <= n; ++i) {

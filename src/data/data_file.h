@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/workspace.h"
 #include "console/console.h"
+#include "workspace/workspace.h"
 
 namespace gj {
 

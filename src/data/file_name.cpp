@@ -7,17 +7,14 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/cp437.h"
+#include "bytes/ascii.h"
+#include "bytes/cp437.h"
 
 namespace gj {
 namespace {
 
 constexpr char kTypedSeparator = '\\';
 constexpr char kSeparator = '/';
-
-constexpr char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Bytes outside ASCII are compared exactly: only the letters A to Z have a case here.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {

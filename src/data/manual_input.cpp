@@ -9,7 +9,6 @@ namespace gj {
 namespace {
 
 constexpr std::int16_t kPromptNumberWidth = 2;
-constexpr std::int16_t kMinimumOrder = 2;
 
 void WriteOrderPrompt(Console& console) {
   console.Write("Number of rows <2..");
@@ -62,7 +61,7 @@ void ManualInput(Console& console, Workspace& workspace) {
   console.WriteLineEnd();
   std::int16_t order = 0;
   PromptInteger(
-      console, [&] { WriteOrderPrompt(console); }, order, kMinimumOrder, MaxRows);
+      console, [&] { WriteOrderPrompt(console); }, order, MinRows, MaxRows);
   if (console.Ended()) return;
   // Only an accepted order replaces the old one.
   workspace.RowCount = static_cast<std::int8_t>(order);

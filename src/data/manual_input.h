@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/workspace.h"
 #include "console/console.h"
+#include "workspace/workspace.h"
 
 namespace gj {
 

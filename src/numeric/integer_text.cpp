@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bytes/ascii.h"
 #include "numeric/number_text.h"
 
 namespace gj {
@@ -16,10 +17,6 @@ int HexDigitValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-bool IsDecimalDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 IntegerConversion Failure(std::size_t unconsumed) {

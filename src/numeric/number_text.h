@@ -15,6 +15,11 @@ namespace gj {
 inline constexpr std::uint16_t kInvalidNumericFormat = 106;  // the status of a rejected token
 inline constexpr std::size_t kIntegerTokenLimit = 32;
 inline constexpr std::size_t kRealTokenLimit = 64;
+// The decimals that select floating-point notation in WriteRealField.
+inline constexpr std::int16_t kFloatingPointNotation = -1;
+// Floating-point notation in this width keeps all 11 significant digits: the width of the data
+// file's values and of the determinant line.
+inline constexpr std::int16_t kFullPrecisionWidth = 17;
 
 // A short text held by value; long enough for the widest fixed-notation real (39 integer digits,
 // sign, point and 11 decimals).

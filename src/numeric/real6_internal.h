@@ -16,10 +16,9 @@
 #include <type_traits>
 
 #include "numeric/real6.h"
+#include "numeric/wide_integer.h"
 
 namespace gj::detail {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 inline constexpr int kGuardBits = 8;
 inline constexpr int kFrameBits = kSignificandBits + kGuardBits;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bytes/ascii.h"
 #include "numeric/number_text.h"
 
 namespace gj {
@@ -12,10 +13,6 @@ namespace {
 constexpr std::uint64_t kExactLimit = std::uint64_t{1} << kSignificandBits;
 constexpr int kMaxExponentText = 63;  // the largest magnitude of the exponent after "E"
 constexpr int kScaleStep = 36;        // the largest power that one first scaling step divides by
-
-bool IsDecimalDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The exact Real6 of an integer below 2^40.
 Real6 Real6FromExact(std::uint64_t n) {

@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "numeric/number_text.h"
+#include "numeric/wide_integer.h"
 
 namespace gj {
 
 namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 constexpr int kDigitCount = 12;
 constexpr int kMaxKeptDigits = kDigitCount - 1;
@@ -77,8 +76,7 @@ ScaledDigits ScaleToDigits(Real6 value) {
   const std::uint64_t bits = Real6Bits(y);
   const int fractionBits =
       (kSignificandBits - 1) - (static_cast<int>(bits & kExponentMask) - kReal6Bias);
-  const std::uint64_t significand = ((bits >> kFractionShift) & (kHiddenBit - 1)) | kHiddenBit;
-  const Uint128 product = Uint128{significand} * kFivePower;
+  const Uint128 product = Uint128{Real6Significand(y)} * kFivePower;
   return {static_cast<std::uint64_t>(product >> (fractionBits - kTwoPower)), exponent};
 }
 
@@ -251,15 +249,14 @@ void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::in
       width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
   // The padding and the text go out in one write, without a copy of the text; a wider field
   // pads in chunks.
-  constexpr std::size_t kJoined = 128;
-  if (padding + length > kJoined) {
+  if (padding + length > kJoinedFieldLimit) {
     NumberText text;
     WriteText(layout, text.chars.data());
     text.length = static_cast<std::uint8_t>(length);
     WriteRightAligned(target, text.View(), width);
     return;
   }
-  std::array<char, kJoined + kFloatingWriteSpan> field;
+  std::array<char, kJoinedFieldLimit + kFloatingWriteSpan> field;
   std::fill_n(field.begin(), padding, ' ');
   WriteText(layout, field.data() + padding);
   target.Write({field.data(), padding + length});

@@ -26,7 +26,8 @@ std::string_view StringSource::Refill() {
 namespace {
 // The characters that end the skip of a line: CR, LF and the end-of-data mark.
 constexpr std::array<char, 3> kLineStops = {static_cast<char>(kCarriageReturn),
-                                            static_cast<char>(kLineFeed), kEndOfDataMark};
+                                            static_cast<char>(kLineFeed),
+                                            static_cast<char>(kEndOfDataMark)};
 }  // namespace
 
 void SkipRestOfLine(TextSource& source) {
@@ -73,9 +74,8 @@ void WriteRightAligned(TextTarget& target, std::string_view text, int width) {
     return;
   }
   // A short field goes out in one write; the padding of a wide one is written in chunks.
-  constexpr std::size_t kJoined = 128;
-  if (padding + text.size() <= kJoined) {
-    std::array<char, kJoined> field;
+  if (padding + text.size() <= kJoinedFieldLimit) {
+    std::array<char, kJoinedFieldLimit> field;
     std::fill_n(field.begin(), padding, ' ');
     std::copy(text.begin(), text.end(), field.begin() + static_cast<std::ptrdiff_t>(padding));
     target.Write({field.data(), padding + text.size()});

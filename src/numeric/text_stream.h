@@ -7,10 +7,11 @@
 #include <string_view>
 #include <utility>
 
+#include "bytes/control_bytes.h"
+
 namespace gj {
 
 inline constexpr int kEndOfData = -1;
-inline constexpr char kEndOfDataMark = 26;  // Ctrl+Z: nothing is read past it
 
 // A source read through a buffer that is refilled on demand: a console line, a file block.
 class TextSource {
@@ -90,9 +91,6 @@ class StringTarget : public TextTarget {
   std::string text_;
 };
 
-inline constexpr int kCarriageReturn = 13;
-inline constexpr int kLineFeed = 10;
-
 // Consumes the rest of the current line and its line end: up to and including the first CR or
 // LF, and an LF right after that CR, so CR, CR LF and LF each end one line. Stops before a
 // character 26 and at the end of the data.
@@ -102,6 +100,9 @@ void SkipRestOfLine(TextSource& source);
 // line. Reading stops before a character 26 and at the end of the data. The pending IoStatus
 // neither blocks it nor is changed by it.
 std::string ReadLineText(TextSource& source, std::size_t limit);
+
+// A field of up to this many characters goes out in one write; a wider one pads in chunks.
+inline constexpr std::size_t kJoinedFieldLimit = 128;
 
 // Writes the text right-aligned in a field: width - length blanks first when the width is
 // larger. Nothing is ever cut off; a width of 0 or below writes the text alone.

@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "console/console.h"
+#include "console/runtime_error.h"
 #include "numeric/real6.h"
 
 namespace gj {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "app/workspace.h"
 #include "numeric/real6.h"
+#include "workspace/workspace.h"
 
 namespace gj {
 

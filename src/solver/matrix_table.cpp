@@ -11,10 +11,9 @@ namespace {
 constexpr Real6 kZero{};
 constexpr std::int16_t kRowNumberWidth = 2;
 constexpr std::int16_t kPromptNumberWidth = 2;
-constexpr std::int16_t kFloatingPoint = -1;  // the decimals that select floating-point notation
 constexpr std::int16_t kMinFieldWidth = 1;
 constexpr std::int16_t kMaxFieldWidth = 99;
-constexpr std::int16_t kMinDecimals = kFloatingPoint;
+constexpr std::int16_t kMinDecimals = kFloatingPointNotation;
 constexpr std::int16_t kMaxDecimals = 99;
 
 // In floating-point notation the sign gets a column of its own before the magnitude, whose text
@@ -24,7 +23,7 @@ void WriteElement(TextTarget& target, Real6 element, std::int16_t fieldWidth,
   if (decimals < 0) {
     target.Write(Real6Compare(element, kZero) == Real6Order::Less ? "-" : " ");
     WriteRealField(target, Real6Abs(element), static_cast<std::int16_t>(fieldWidth - 1),
-                   kFloatingPoint);
+                   kFloatingPointNotation);
   } else {
     WriteRealField(target, element, fieldWidth, decimals);
   }

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "app/workspace.h"
 #include "console/console.h"
 #include "numeric/text_stream.h"
+#include "workspace/workspace.h"
 
 namespace gj {
 

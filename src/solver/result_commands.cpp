@@ -11,9 +11,6 @@
 namespace gj {
 namespace {
 
-constexpr std::int16_t kDeterminantWidth = 17;  // floating-point notation with 11 digits
-constexpr std::int16_t kFloatingPoint = -1;
-
 // The steps before every result: the data notice, the elimination when needed, its notice.
 // True when the results are valid and may be shown.
 bool ResultsReady(Console& console, Workspace& workspace) {
@@ -59,7 +56,7 @@ void ShowDeterminant(Console& console, Workspace& workspace) {
     return;
   }
   console.Write("DETERMINANT = ");
-  WriteRealField(console, workspace.Determinant, kDeterminantWidth, kFloatingPoint);
+  WriteRealField(console, workspace.Determinant, kFullPrecisionWidth, kFloatingPointNotation);
   console.WriteLineEnd();
   WaitForEnter(console);
 }

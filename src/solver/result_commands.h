@@ -1,8 +1,8 @@
 #pragma once
 // The menu commands D, I and S, with the result cache in front of the elimination.
 
-#include "app/workspace.h"
 #include "console/console.h"
+#include "workspace/workspace.h"
 
 namespace gj {
 

@@ -78,7 +78,8 @@ TEST_F(ManPageTest, HasTheUsualSections) {
 TEST_F(ManPageTest, InstallGivesTheProgramAndItsPage) {
   if (!ToolPresent("cmake")) GTEST_SKIP() << "cmake is not on the PATH";
   const std::string binary = GAUSSJORDAN_BINARY;
-  const std::string buildRoot = binary.substr(0, binary.rfind('/', binary.rfind('/') - 1));
+  // The program sits at the top of its build tree.
+  const std::string buildRoot = binary.substr(0, binary.rfind('/'));
   ASSERT_FALSE(ReadWholeFile(buildRoot + "/cmake_install.cmake").empty()) << buildRoot;
 
   TemporaryDirectory prefix;

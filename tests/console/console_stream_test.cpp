@@ -18,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/cp437.h"
+#include "bytes/cp437.h"
+#include "console/descriptor_console.h"
 #include "console/keyboard.h"
+#include "console/process_cleanup.h"
+#include "console/runtime_error.h"
 #include "numeric/text_stream.h"
 #include "support/stream_console.h"
 
@@ -57,7 +59,7 @@ class StreamKeysTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(StreamKeysTest, GivesOneKeyPerByteThenEndsWithLineEnd) {
   StreamConsole stream(GetParam().input);
-  Console& console = stream.Get();
+  DescriptorConsole& console = stream.Get();
   std::vector<std::uint8_t> codes;
   for (std::size_t k = 0; k < GetParam().keyCodes.size(); ++k)
     codes.push_back(ReadKeyCode(console));
@@ -65,11 +67,11 @@ TEST_P(StreamKeysTest, GivesOneKeyPerByteThenEndsWithLineEnd) {
   EXPECT_FALSE(console.Ended());
   EXPECT_EQ(stream.Output(), "");
 
-  EXPECT_EQ(ReadKeyCode(console), kKeyEnter);
+  EXPECT_EQ(ReadKeyCode(console), kCarriageReturn);
   EXPECT_TRUE(console.Ended());
   EXPECT_EQ(stream.Output(), "\r\n");
-  EXPECT_EQ(ReadKeyCode(console), kKeyEnter);
-  EXPECT_EQ(console.Finish(), Console::kExitEndOfInput);
+  EXPECT_EQ(ReadKeyCode(console), kCarriageReturn);
+  EXPECT_EQ(console.Finish(), DescriptorConsole::kExitEndOfInput);
   EXPECT_EQ(stream.Output(), "\r\n");
 }
 
@@ -94,13 +96,13 @@ class StreamBlockTest : public testing::TestWithParam<std::size_t> {};
 TEST_P(StreamBlockTest, CarriageReturnLineFeedAcrossBlocks) {
   const std::size_t before = GetParam();
   StreamConsole stream(std::string(before, 'x') + "\r\ny", StreamConsole::Input::kFile);
-  Console& console = stream.Get();
+  DescriptorConsole& console = stream.Get();
   std::size_t others = 0;
   for (std::size_t k = 0; k < before; ++k) others += ReadKeyCode(console) == 'x' ? 0 : 1;
   EXPECT_EQ(others, 0u);
-  EXPECT_EQ(ReadKeyCode(console), kKeyEnter);
+  EXPECT_EQ(ReadKeyCode(console), kCarriageReturn);
   EXPECT_EQ(ReadKeyCode(console), 'y');
-  EXPECT_EQ(ReadKeyCode(console), kKeyEnter);
+  EXPECT_EQ(ReadKeyCode(console), kCarriageReturn);
   EXPECT_TRUE(console.Ended());
 }
 
@@ -124,7 +126,7 @@ class StreamLineTest : public testing::TestWithParam<LineCase> {};
 TEST_P(StreamLineTest, EditsAndEchoesThroughTheConsole) {
   const LineCase& c = GetParam();
   StreamConsole stream(c.input);
-  Console& console = stream.Get();
+  DescriptorConsole& console = stream.Get();
   std::vector<std::string> lines;
   for (std::size_t k = 0; k < c.lines.size(); ++k) lines.push_back(ReadLine(console.Input()));
   EXPECT_EQ(lines, c.lines);
@@ -171,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StreamEndOfInput, PartLineKeepsItsEchoThenLineEnd) {
   StreamConsole stream("12");
-  Console& console = stream.Get();
+  DescriptorConsole& console = stream.Get();
   console.Write("n : ");
   EXPECT_EQ(console.Input().Peek(), kEndOfData);
   EXPECT_TRUE(console.Ended());
@@ -181,24 +183,24 @@ TEST(StreamEndOfInput, PartLineKeepsItsEchoThenLineEnd) {
   console.Write("more");
   console.ClearScreen();
   WaitForEnter(console);
-  EXPECT_EQ(console.Finish(), Console::kExitEndOfInput);
+  EXPECT_EQ(console.Finish(), DescriptorConsole::kExitEndOfInput);
   EXPECT_EQ(stream.Output(), "n : 12\r\n");
 }
 
 TEST(StreamEndOfInput, FinishBeforeTheEndGivesZero) {
   StreamConsole stream("a");
-  Console& console = stream.Get();
+  DescriptorConsole& console = stream.Get();
   console.Start();
   EXPECT_EQ(ReadKeyCode(console), 'a');
   console.Write("done");
   EXPECT_EQ(stream.Output(), "");
-  EXPECT_EQ(console.Finish(), Console::kExitNormal);
+  EXPECT_EQ(console.Finish(), DescriptorConsole::kExitNormal);
   EXPECT_EQ(stream.Output(), "done");
 }
 
 TEST(StreamOutput, LargeOutputPassesThroughTheBuffer) {
   StreamConsole stream("");
-  Console& console = stream.Get();
+  DescriptorConsole& console = stream.Get();
   std::string expected;
   for (int k = 0; k < 5000; ++k) {
     const std::string line = "line " + std::to_string(k) + "\r\n";
@@ -211,7 +213,7 @@ TEST(StreamOutput, LargeOutputPassesThroughTheBuffer) {
 
 TEST(StreamOutput, AllBytesGoOutAsTheyAreWhenOutputIsNoTerminal) {
   StreamConsole stream("");
-  Console& console = stream.Get();
+  DescriptorConsole& console = stream.Get();
   std::string bytes;
   for (int code = 0; code < 256; ++code) bytes.push_back(static_cast<char>(code));
   console.Write(bytes);
@@ -244,7 +246,7 @@ TEST(TerminalOutput, ControlAndHighBytesShowAsGlyphs) {
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
   {
     StreamConsole stream("", StreamConsole::Input::kPipe, slave);
-    Console& console = stream.Get();
+    DescriptorConsole& console = stream.Get();
     std::string bytes;
     for (int code = 0; code < 256; ++code) bytes.push_back(static_cast<char>(code));
     console.Write(bytes);
@@ -273,7 +275,7 @@ void WriteIntoClosedPipe() {
   if (pipe(ends) != 0) _exit(1);
   close(ends[0]);
   StreamConsole stream("", StreamConsole::Input::kPipe, ends[1]);
-  Console& console = stream.Get();
+  DescriptorConsole& console = stream.Get();
   console.Start();
   console.Write("lost");
   console.Flush();
@@ -287,7 +289,7 @@ TEST(RunTimeErrorDeathTest, FailedOutputIsReportedOnStandardError) {
 // The report follows the pending output on the console's own output; standard error stays quiet.
 TEST(RunTimeErrorDeathTest, ReportFollowsPendingOutput) {
   StreamConsole stream("");
-  Console& console = stream.Get();
+  DescriptorConsole& console = stream.Get();
   console.Start();
   EXPECT_EXIT(
       {
@@ -309,7 +311,7 @@ TEST(RunTimeErrorDeathTest, RemovesTheRegisteredTemporaryFile) {
   EXPECT_EXIT(
       {
         RegisterTemporaryFile(path);
-        RunTimeError(kErrorWriteFault, kSegmentConsole, 0x00AB);
+        RunTimeError({kErrorWriteFault, kSegmentConsole, 0x00AB});
       },
       testing::ExitedWithCode(kErrorWriteFault), testing::Eq(std::string()));
   EXPECT_EQ(stream.Output(), "Runtime error 101 at 0002:00AB.\r\n");

@@ -103,7 +103,7 @@ TEST(ShowNotice, EndOfInputEndsThePause) {
   ShowNotice(console.Get(), "> NO SOLUTION");
   EXPECT_TRUE(console.Get().Ended());
   EXPECT_EQ(console.FlushedOutput(), "> NO SOLUTION\r\n\a CR:\r\n");
-  EXPECT_EQ(console.Get().Finish(), Console::kExitEndOfInput);
+  EXPECT_EQ(console.Get().Finish(), DescriptorConsole::kExitEndOfInput);
 }
 
 struct PromptCase {

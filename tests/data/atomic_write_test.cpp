@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/descriptor_console.h"
+#include "console/process_cleanup.h"
 #include "support/run_program.h"
 
 namespace gj {
@@ -159,7 +160,7 @@ TEST_P(InterruptedWriteTest, LeavesNoTemporaryFile) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
-    Console console(null, null);
+    DescriptorConsole console(null, null);
     console.Start();
     const rlimit fileSize{kNewContent.size() / 2, kNewContent.size() / 2};
     const rlimit noCore{0, 0};
@@ -172,7 +173,7 @@ TEST_P(InterruptedWriteTest, LeavesNoTemporaryFile) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   if (GetParam().first == SIGINT) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == Console::kExitInterrupted);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitInterrupted);
   } else {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().first);
   }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace.h"
 #include "data/data_file.h"
 #include "screens.h"
 #include "support/run_program.h"
 #include "support/stream_console.h"
+#include "workspace/workspace.h"
 
 namespace gj {
 namespace {

@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/workspace.h"
 #include "numeric/number_text.h"
 #include "numeric/real6.h"
+#include "workspace/workspace.h"
 
 namespace gj {
 

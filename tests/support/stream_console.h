@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/descriptor_console.h"
 
 namespace gj::test {
 
@@ -20,7 +20,7 @@ class StreamConsole {
   StreamConsole(const StreamConsole&) = delete;
   StreamConsole& operator=(const StreamConsole&) = delete;
 
-  Console& Get() { return *console_; }
+  DescriptorConsole& Get() { return *console_; }
   // What has reached the output so far (the console's buffer is not flushed).
   std::string Output() const;
   // The console's buffer flushed, then everything written.
@@ -30,7 +30,7 @@ class StreamConsole {
   bool ownsOutput_;
   int input_ = -1;
   int output_ = -1;
-  std::optional<Console> console_;
+  std::optional<DescriptorConsole> console_;
 };
 
 // Runs one command on a started console fed with `keys` (from a file); everything it wrote.

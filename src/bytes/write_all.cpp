@@ -1,4 +1,4 @@
-#include "console/write_all.h"
+#include "bytes/write_all.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 #pragma once
-// The PC character set (code page 437) and UTF-8.
+// The PC character set (code page 437): the glyph of every code, in UTF-8 and as a code point.
 
 #include <cstdint>
 #include <optional>

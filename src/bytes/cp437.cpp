@@ -1,7 +1,9 @@
-#include "console/cp437.h"
+#include "bytes/cp437.h"
 
 #include <array>
 #include <cstddef>
+
+#include "bytes/utf8.h"
 
 namespace gj {
 namespace {
@@ -50,63 +52,21 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 };
 
 constexpr std::uint8_t kFirstHighCode = 0x80;
-constexpr char32_t kFirstFourByteCodePoint = 0x10000;
 
-constexpr bool AllGlyphsBelow(char32_t limit) {
-  for (char32_t glyph : kGlyphs) {
-    if (glyph >= limit) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(AllGlyphsBelow(kFirstFourByteCodePoint), "every glyph fits in three UTF-8 bytes");
-
-// UTF-8 of one code point below 10000h (every glyph here): at most three bytes.
-struct Utf8Glyph {
-  std::array<char, 3> bytes{};
-  std::size_t length = 0;
-};
-
-constexpr Utf8Glyph EncodeUtf8(char32_t codePoint) {
-  constexpr char32_t kOneByteLimit = 0x80;
-  constexpr char32_t kTwoByteLimit = 0x800;
-  constexpr char32_t kLeadTwo = 0xC0;
-  constexpr char32_t kLeadThree = 0xE0;
-  constexpr char32_t kContinuation = 0x80;
-  constexpr char32_t kSixBits = 0x3F;
-  Utf8Glyph glyph;
-  if (codePoint < kOneByteLimit) {
-    glyph.bytes[0] = static_cast<char>(codePoint);
-    glyph.length = 1;
-  } else if (codePoint < kTwoByteLimit) {
-    glyph.bytes[0] = static_cast<char>(kLeadTwo | (codePoint >> 6));
-    glyph.bytes[1] = static_cast<char>(kContinuation | (codePoint & kSixBits));
-    glyph.length = 2;
-  } else {
-    glyph.bytes[0] = static_cast<char>(kLeadThree | (codePoint >> 12));
-    glyph.bytes[1] = static_cast<char>(kContinuation | ((codePoint >> 6) & kSixBits));
-    glyph.bytes[2] = static_cast<char>(kContinuation | (codePoint & kSixBits));
-    glyph.length = 3;
-  }
-  return glyph;
-}
-
-constexpr std::array<Utf8Glyph, 256> EncodeAll() {
-  std::array<Utf8Glyph, 256> all{};
+constexpr std::array<Utf8Character, 256> EncodeAll() {
+  std::array<Utf8Character, 256> all{};
   for (std::size_t code = 0; code < all.size(); ++code) {
     all[code] = EncodeUtf8(kGlyphs[code]);
   }
   return all;
 }
 
-constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = EncodeAll();
+constexpr std::array<Utf8Character, 256> kUtf8Glyphs = EncodeAll();
 
 }  // namespace
 
 std::string_view Cp437ToUtf8(std::uint8_t code) {
-  const Utf8Glyph& glyph = kUtf8Glyphs[code];
-  return {glyph.bytes.data(), glyph.length};
+  return kUtf8Glyphs[code].View();
 }
 
 std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint) {

@@ -9,6 +9,7 @@
 
 namespace gj {
 
+inline constexpr int MinRows = 2;  // the smallest order accepted
 inline constexpr int MaxRows = 20;
 inline constexpr int MaxColumns = 2 * MaxRows + 1;
 

@@ -1,0 +1,104 @@
+#pragma once
+// The console on two file descriptors: standard input as the keyboard, standard output as the
+// screen.
+//
+// Terminal mode (the input is a terminal): raw mode, escape sequences decoded into keys, output
+// bytes that a terminal would act on shown as their code page 437 glyphs. Stream mode (a pipe or
+// a file): every input byte is one keystroke, output goes out as it is. When the input ends the
+// console writes a line end and is Ended; Finish() then gives exit code 255.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "console/runtime_error.h"
+
+namespace gj {
+
+class DescriptorConsole;
+
+// Line input as a text source: each refill is one line typed (with its echo and editing), ending
+// in CR LF.
+class ConsoleLineSource : public TextSource {
+ public:
+  explicit ConsoleLineSource(DescriptorConsole& console) : console_(console) {}
+
+ protected:
+  std::string_view Refill() override;
+
+ private:
+  DescriptorConsole& console_;
+  LineEditor editor_;
+  std::string line_;  // the last line handed out, with its CR LF
+};
+
+class DescriptorConsole final : public Console, private ReportOutput {
+ public:
+  inline static constexpr int kExitNormal = 0;
+  inline static constexpr int kExitEndOfInput = 255;
+
+  // Chooses the mode from inputFd; maps output glyphs when outputFd is a terminal.
+  DescriptorConsole(int inputFd, int outputFd);
+  ~DescriptorConsole() override;
+  DescriptorConsole(const DescriptorConsole&) = delete;
+  DescriptorConsole& operator=(const DescriptorConsole&) = delete;
+
+  // Enters raw mode (terminal mode) and installs the handlers that restore the terminal.
+  void Start();
+  // Flushes the output and restores the terminal; returns the exit code of the run.
+  int Finish();
+
+  bool TerminalMode() const override { return terminalMode_; }
+  void Write(std::string_view text) override;
+  void ClearScreen() override;
+  void Flush() override;
+  Keystroke ReadKeystroke() override;
+  TextSource& Input() override { return lineSource_; }
+  bool Ended() const override { return ended_; }
+
+ private:
+  static constexpr std::size_t kOutputBufferSize = 8192;
+  static constexpr std::size_t kInputBlockSize = 4096;
+
+  bool WritePendingForReport() override;
+  int ReportFd() const override { return outputFd_; }
+
+  void Append(std::string_view bytes);
+  void FlushAt(const RunTimeFault& fault);
+  // Writes the buffered output; false when the output has failed.
+  bool WritePending();
+  // Reads the next block of input, flushing the output first; false at the end of the input.
+  bool FillInput();
+  bool InputArrivesWithin(int milliseconds);
+  std::optional<Keystroke> NextStreamKey();
+  std::optional<Keystroke> NextTerminalKey();
+  void EndInput();
+  void Stop();
+
+  int inputFd_;
+  int outputFd_;
+  bool terminalMode_;
+  bool outputIsTerminal_;
+  bool started_ = false;
+  bool outputFailed_ = false;
+
+  std::array<char, kOutputBufferSize> output_{};
+  std::size_t outputSize_ = 0;
+
+  std::array<std::uint8_t, kInputBlockSize> input_{};
+  std::size_t inputSize_ = 0;
+  std::size_t inputPosition_ = 0;
+  bool afterCarriageReturn_ = false;  // stream mode: a line feed next belongs to that Enter
+  KeyDecoder decoder_;
+
+  ConsoleLineSource lineSource_{*this};
+  bool ended_ = false;
+};
+
+}  // namespace gj

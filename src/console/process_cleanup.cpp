@@ -1,0 +1,115 @@
+#include "console/process_cleanup.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+
+#include "bytes/write_all.h"
+#include "console/terminal.h"
+
+namespace gj {
+namespace {
+
+constexpr std::string_view kInterruptNotice = "^C\r\n";
+
+// The signals after which the terminal is restored and the signal acts as it would have.
+constexpr std::array kRestoringSignals = {SIGTERM, SIGHUP, SIGQUIT};
+
+// What the handlers need, kept where they can reach it; they use write(2), tcsetattr and unlink
+// on it only.
+struct CleanupState {
+  int outputFd = STDOUT_FILENO;
+  struct sigaction previousInterrupt {};
+  struct sigaction previousPipe {};
+  std::array<struct sigaction, kRestoringSignals.size()> previousRestoring{};
+  std::terminate_handler previousTerminate = nullptr;
+  volatile sig_atomic_t temporaryFileSet = 0;
+  std::array<char, PATH_MAX> temporaryFile{};
+};
+
+CleanupState cleanup;
+
+void OnInterrupt(int) {
+  RemoveTemporaryFile();
+  WriteAll(cleanup.outputFd, kInterruptNotice);
+  RestoreTerminal();
+  _exit(kExitInterrupted);
+}
+
+// Restore, then let the signal end the program as it would have, so the caller sees it.
+void OnTerminatingSignal(int signal) {
+  RemoveTemporaryFile();
+  RestoreTerminal();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  raise(signal);  // delivered when the handler returns and the signal is unblocked
+}
+
+[[noreturn]] void OnTerminate() {
+  RemoveTemporaryFile();
+  RestoreTerminal();
+  if (cleanup.previousTerminate != nullptr) cleanup.previousTerminate();
+  std::abort();
+}
+
+void InstallHandler(int signal, void (*handler)(int), struct sigaction& previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int blocked : kRestoringSignals) sigaddset(&action.sa_mask, blocked);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaction(signal, &action, &previous);
+}
+
+}  // namespace
+
+void InstallExitHandlers(int outputFd) {
+  cleanup.outputFd = outputFd;
+  InstallHandler(SIGINT, OnInterrupt, cleanup.previousInterrupt);
+  for (std::size_t k = 0; k < kRestoringSignals.size(); ++k) {
+    InstallHandler(kRestoringSignals[k], OnTerminatingSignal, cleanup.previousRestoring[k]);
+  }
+  InstallHandler(SIGPIPE, SIG_IGN, cleanup.previousPipe);
+  cleanup.previousTerminate = std::set_terminate(OnTerminate);
+}
+
+void RemoveExitHandlers() {
+  sigaction(SIGINT, &cleanup.previousInterrupt, nullptr);
+  for (std::size_t k = 0; k < kRestoringSignals.size(); ++k) {
+    sigaction(kRestoringSignals[k], &cleanup.previousRestoring[k], nullptr);
+  }
+  sigaction(SIGPIPE, &cleanup.previousPipe, nullptr);
+  std::set_terminate(cleanup.previousTerminate);
+  cleanup.outputFd = STDOUT_FILENO;
+}
+
+bool RegisterTemporaryFile(std::string_view path) {
+  cleanup.temporaryFileSet = 0;
+  if (path.size() >= cleanup.temporaryFile.size()) return false;
+  std::copy(path.begin(), path.end(), cleanup.temporaryFile.begin());
+  cleanup.temporaryFile[path.size()] = '\0';
+  // A handler that sees the flag must find the whole path in place.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  cleanup.temporaryFileSet = 1;
+  return true;
+}
+
+void ForgetTemporaryFile() {
+  cleanup.temporaryFileSet = 0;
+}
+
+void RemoveTemporaryFile() {
+  if (cleanup.temporaryFileSet == 0) return;
+  cleanup.temporaryFileSet = 0;
+  unlink(cleanup.temporaryFile.data());
+}
+
+}  // namespace gj
