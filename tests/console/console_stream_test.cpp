@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -318,6 +320,59 @@ TEST(RunTimeErrorDeathTest, RemovesTheRegisteredTemporaryFile) {
   const bool removed = access(path, F_OK) != 0;
   EXPECT_TRUE(removed);
   if (!removed) unlink(path);
+}
+
+}  // namespace
+}  // namespace gj
+
+namespace gj {
+namespace {
+
+void ThrowUncaught() {
+  throw std::runtime_error("nobody catches this");
+}
+
+// An exception that nobody catches ends the program through std::terminate, which restores the
+// terminal's settings and removes the registered temporary file before the abort.
+TEST(UncaughtException, RestoresTheTerminalAndRemovesTheTemporaryFile) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  char path[] = "/tmp/gj-terminate-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    DescriptorConsole console(slave, master);
+    console.Start();
+    termios raw{};
+    tcgetattr(slave, &raw);
+    if ((raw.c_lflag & ICANON) != 0) _exit(1);  // raw mode was not entered
+    RegisterTemporaryFile(path);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);  // the standard handler's message, after the restore
+    // Past a noexcept boundary, so that the test framework's own catch is not reached.
+    void (*const uncaught)() = ThrowUncaught;
+    [uncaught]() noexcept { uncaught(); }();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  const bool removed = access(path, F_OK) != 0;
+  EXPECT_TRUE(removed);
+  if (!removed) unlink(path);
+  close(master);
+  close(slave);
 }
 
 }  // namespace

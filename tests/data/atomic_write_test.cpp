@@ -47,102 +47,129 @@ class WriteFileSafelyTest : public testing::Test {
   std::vector<std::string> Entries() const { return test::DirectoryEntries(directory.Path()); }
   std::string Path(std::string_view name) const { return directory.File(name); }
 
+  // A reader of a named pipe, opened before the write so that the write does not block.
+  int reader = -1;
+
  protected:
+  ~WriteFileSafelyTest() override {
+    if (reader >= 0) close(reader);
+  }
+
   test::TemporaryDirectory directory;
 };
 
-TEST_F(WriteFileSafelyTest, ANewFileGetsTheModeOfAPlainCreate) {
-  const ScopedUmask mask(027);
-  ASSERT_TRUE(WriteFileSafely(Path("new.dat"), kNewContent));
-  EXPECT_EQ(test::ReadWholeFile(Path("new.dat")), kNewContent);
-  EXPECT_EQ(PermissionBits(Path("new.dat")), 0640u);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"new.dat"});
+using Files = WriteFileSafelyTest&;
+
+void OldFileWithMode(const std::string& path, mode_t mode) {
+  test::WriteWholeFile(path, kOldContent);
+  chmod(path.c_str(), mode);
 }
 
-TEST_F(WriteFileSafelyTest, AReplacedFileKeepsItsPermissionBits) {
-  test::WriteWholeFile(Path("old.dat"), kOldContent);
-  chmod(Path("old.dat").c_str(), 0604);
-  ASSERT_TRUE(WriteFileSafely(Path("old.dat"), kNewContent));
-  EXPECT_EQ(test::ReadWholeFile(Path("old.dat")), kNewContent);
-  EXPECT_EQ(PermissionBits(Path("old.dat")), 0604u);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"old.dat"});
-}
-
-TEST_F(WriteFileSafelyTest, FollowsSymbolicLinksAndKeepsThem) {
-  test::WriteWholeFile(Path("real.dat"), kOldContent);
-  fs::create_symlink("real.dat", Path("relative"));
-  fs::create_symlink("relative", Path("chain"));
-  ASSERT_TRUE(WriteFileSafely(Path("chain"), kNewContent));
-  EXPECT_EQ(test::ReadWholeFile(Path("real.dat")), kNewContent);
-  EXPECT_TRUE(fs::is_symlink(Path("chain")));
-  EXPECT_TRUE(fs::is_symlink(Path("relative")));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"chain", "real.dat", "relative"}));
-}
-
-TEST_F(WriteFileSafelyTest, ALinkToNothingCreatesTheFileItNames) {
-  fs::create_directory(Path("sub"));
-  fs::create_symlink(Path("sub/made.dat"), Path("absolute"));
-  ASSERT_TRUE(WriteFileSafely(Path("absolute"), kNewContent));
-  EXPECT_EQ(test::ReadWholeFile(Path("sub/made.dat")), kNewContent);
-  EXPECT_TRUE(fs::is_symlink(Path("absolute")));
-}
-
-// A file that is not a regular one (a device, here a named pipe) cannot be renamed over.
-TEST_F(WriteFileSafelyTest, AFileThatIsNotRegularIsWrittenDirectly) {
-  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
-  const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  ASSERT_TRUE(WriteFileSafely(Path("pipe"), kNewContent));
-  std::string received(kNewContent.size() + 1, '\0');
-  const ssize_t count = read(reader, received.data(), received.size());
-  close(reader);
-  EXPECT_EQ(received.substr(0, static_cast<std::size_t>(std::max<ssize_t>(count, 0))), kNewContent);
-  EXPECT_TRUE(fs::is_fifo(Path("pipe")));
-  EXPECT_EQ(Entries(), std::vector<std::string>{"pipe"});
-}
-
-// Targets that are refused: the old file, if any, stays as it was and nothing is left behind.
-struct RefusedCase {
+// A file situation: what is there before the write, the name written, whether the write goes
+// through, and what must hold of the files afterwards. A refused write must also leave every
+// entry and the old file's content as they were.
+struct FileSituation {
   const char* name;
-  std::function<void(const WriteFileSafelyTest&, const std::string& target)> prepare;
+  std::function<void(Files)> prepare;
   const char* target;
+  bool written;
+  std::function<void(Files)> check;
 };
 
-class RefusedTargetTest : public WriteFileSafelyTest,
-                          public testing::WithParamInterface<RefusedCase> {};
+class FileSituationTest : public WriteFileSafelyTest,
+                          public testing::WithParamInterface<FileSituation> {};
 
-TEST_P(RefusedTargetTest, LeavesEverythingAsItWas) {
-  const std::string target = Path(GetParam().target);
-  GetParam().prepare(*this, target);
+TEST_P(FileSituationTest, GivesTheOutcomeAndTheFilesAfterwards) {
+  const FileSituation& situation = GetParam();
+  const ScopedUmask mask(027);
+  const std::string target = Path(situation.target);
+  situation.prepare(*this);
   const std::vector<std::string> before = Entries();
   std::error_code loop;
   const bool hadFile = fs::is_regular_file(target, loop);
-  EXPECT_FALSE(WriteFileSafely(target, kNewContent));
-  EXPECT_EQ(Entries(), before);
-  if (hadFile) {
-    EXPECT_EQ(test::ReadWholeFile(target), kOldContent);
+  EXPECT_EQ(WriteFileSafely(target, kNewContent), situation.written);
+  if (!situation.written) {
+    EXPECT_EQ(Entries(), before);
+    if (hadFile) {
+      EXPECT_EQ(test::ReadWholeFile(target), kOldContent);
+    }
   }
-}
-
-void OldFileWithMode(const std::string& target, mode_t mode) {
-  test::WriteWholeFile(target, kOldContent);
-  chmod(target.c_str(), mode);
+  situation.check(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Targets, RefusedTargetTest,
+    Situations, FileSituationTest,
     testing::Values(
+        FileSituation{"ANewFileGetsTheModeOfAPlainCreate", [](Files) {}, "new.dat", true,
+                      [](Files f) {
+                        EXPECT_EQ(test::ReadWholeFile(f.Path("new.dat")), kNewContent);
+                        EXPECT_EQ(PermissionBits(f.Path("new.dat")), 0640u);
+                        EXPECT_EQ(f.Entries(), std::vector<std::string>{"new.dat"});
+                      }},
+        FileSituation{"AReplacedFileKeepsItsPermissionBits",
+                      [](Files f) { OldFileWithMode(f.Path("old.dat"), 0604); }, "old.dat", true,
+                      [](Files f) {
+                        EXPECT_EQ(test::ReadWholeFile(f.Path("old.dat")), kNewContent);
+                        EXPECT_EQ(PermissionBits(f.Path("old.dat")), 0604u);
+                        EXPECT_EQ(f.Entries(), std::vector<std::string>{"old.dat"});
+                      }},
+        FileSituation{
+            "FollowsSymbolicLinksAndKeepsThem",
+            [](Files f) {
+              test::WriteWholeFile(f.Path("real.dat"), kOldContent);
+              fs::create_symlink("real.dat", f.Path("relative"));
+              fs::create_symlink("relative", f.Path("chain"));
+            },
+            "chain", true,
+            [](Files f) {
+              EXPECT_EQ(test::ReadWholeFile(f.Path("real.dat")), kNewContent);
+              EXPECT_TRUE(fs::is_symlink(f.Path("chain")));
+              EXPECT_TRUE(fs::is_symlink(f.Path("relative")));
+              EXPECT_EQ(f.Entries(), (std::vector<std::string>{"chain", "real.dat", "relative"}));
+            }},
+        FileSituation{"ALinkToNothingCreatesTheFileItNames",
+                      [](Files f) {
+                        fs::create_directory(f.Path("sub"));
+                        fs::create_symlink(f.Path("sub/made.dat"), f.Path("absolute"));
+                      },
+                      "absolute", true,
+                      [](Files f) {
+                        EXPECT_EQ(test::ReadWholeFile(f.Path("sub/made.dat")), kNewContent);
+                        EXPECT_TRUE(fs::is_symlink(f.Path("absolute")));
+                      }},
+        // A file that is not a regular one (a device, here a named pipe) cannot be renamed over.
+        FileSituation{"AFileThatIsNotRegularIsWrittenDirectly",
+                      [](Files f) {
+                        ASSERT_EQ(mkfifo(f.Path("pipe").c_str(), 0644), 0);
+                        f.reader = open(f.Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+                        ASSERT_GE(f.reader, 0);
+                      },
+                      "pipe", true,
+                      [](Files f) {
+                        std::string received(kNewContent.size() + 1, '\0');
+                        const ssize_t count = read(f.reader, received.data(), received.size());
+                        received.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+                        EXPECT_EQ(received, kNewContent);
+                        EXPECT_TRUE(fs::is_fifo(f.Path("pipe")));
+                        EXPECT_EQ(f.Entries(), std::vector<std::string>{"pipe"});
+                      }},
         // Root may write any file; one that grants write to nobody is still refused.
-        RefusedCase{"ReadOnly", [](auto&, auto& t) { OldFileWithMode(t, 0444); }, "f.dat"},
-        RefusedCase{"NoBitsAtAll", [](auto&, auto& t) { OldFileWithMode(t, 0); }, "f.dat"},
-        RefusedCase{"Directory", [](auto&, auto& t) { fs::create_directory(t); }, "f.dat"},
-        RefusedCase{"MissingDirectory", [](auto&, auto&) {}, "missing/f.dat"},
-        RefusedCase{"LinkLoop",
-                    [](auto& test, auto& t) {
-                      fs::create_symlink("loop2", t);
-                      fs::create_symlink("f.dat", test.Path("loop2"));
-                    },
-                    "f.dat"}),
+        FileSituation{"AReadOnlyFileIsRefused",
+                      [](Files f) { OldFileWithMode(f.Path("f.dat"), 0444); }, "f.dat", false,
+                      [](Files f) { EXPECT_EQ(PermissionBits(f.Path("f.dat")), 0444u); }},
+        FileSituation{"AFileWithNoBitsAtAllIsRefused",
+                      [](Files f) { OldFileWithMode(f.Path("f.dat"), 0); }, "f.dat", false,
+                      [](Files f) { EXPECT_EQ(PermissionBits(f.Path("f.dat")), 0u); }},
+        FileSituation{"ADirectoryIsRefused", [](Files f) { fs::create_directory(f.Path("f.dat")); },
+                      "f.dat", false, [](Files f) { EXPECT_TRUE(fs::is_empty(f.Path("f.dat"))); }},
+        FileSituation{"AMissingDirectoryIsRefused", [](Files) {}, "missing/f.dat", false,
+                      [](Files f) { EXPECT_TRUE(f.Entries().empty()); }},
+        FileSituation{"ALinkLoopIsRefused",
+                      [](Files f) {
+                        fs::create_symlink("loop2", f.Path("f.dat"));
+                        fs::create_symlink("f.dat", f.Path("loop2"));
+                      },
+                      "f.dat", false, [](Files) {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 template <int Signal>

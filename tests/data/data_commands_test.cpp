@@ -196,11 +196,6 @@ class WriteToFileTest : public testing::Test {
   }
   std::vector<std::string> Entries() const { return test::DirectoryEntries(directory.Path()); }
   std::string Path(std::string_view name) const { return directory.File(name); }
-  mode_t Mode(std::string_view name) const {
-    struct stat status {};
-    EXPECT_EQ(stat(Path(name).c_str(), &status), 0);
-    return status.st_mode & 07777;
-  }
 
   TemporaryDirectory directory;
   const std::string kOld =
@@ -213,22 +208,12 @@ TEST_F(WriteToFileTest, WithoutDataShowsTheNoticeAndCreatesNothing) {
   EXPECT_TRUE(Entries().empty());
 }
 
-TEST_F(WriteToFileTest, ANewFileGetsTheModeOfAPlainCreate) {
-  const mode_t previous = umask(027);
-  const ProgramRun run = Write(false);
-  umask(previous);
-  EXPECT_EQ(run.output, Screen(false));
-  EXPECT_EQ(ReadWholeFile(Path("TMP.DAT")), RegularSystemFile());
-  EXPECT_EQ(Mode("TMP.DAT"), 0640u);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"TMP.DAT"});
-}
-
-TEST_F(WriteToFileTest, ReplacesTheWholeFileAndKeepsItsPermissionBits) {
+// The file system's cases (modes, links, devices, refused targets) are the file writer's; here
+// what the program shows around them.
+TEST_F(WriteToFileTest, ReplacesTheWholeFileAndShowsNothingMore) {
   WriteWholeFile(Path("TMP.DAT"), kOld);
-  chmod(Path("TMP.DAT").c_str(), 0604);
   EXPECT_EQ(Write(false).output, Screen(false));
   EXPECT_EQ(ReadWholeFile(Path("TMP.DAT")), RegularSystemFile());
-  EXPECT_EQ(Mode("TMP.DAT"), 0604u);
   EXPECT_EQ(Entries(), std::vector<std::string>{"TMP.DAT"});
 }
 
@@ -239,45 +224,18 @@ TEST_F(WriteToFileTest, ReplacesAFileWhoseNameDiffersOnlyInCase) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"tmp.dat"});
 }
 
-TEST_F(WriteToFileTest, FollowsASymbolicLink) {
-  WriteWholeFile(Path("real.dat"), kOld);
-  fs::create_symlink("real.dat", Path("TMP.DAT"));
-  EXPECT_EQ(Write(false).output, Screen(false));
-  EXPECT_EQ(ReadWholeFile(Path("real.dat")), RegularSystemFile());
-  EXPECT_TRUE(fs::is_symlink(Path("TMP.DAT")));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"TMP.DAT", "real.dat"}));
-}
-
-// A file that is not a regular one (a device, here a named pipe that this test reads).
-TEST_F(WriteToFileTest, WritesAFileThatIsNotRegularDirectly) {
-  ASSERT_EQ(mkfifo(Path("TMP.DAT").c_str(), 0644), 0);
-  const int reader = open(Path("TMP.DAT").c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  EXPECT_EQ(Write(false).output, Screen(false));
-  std::string received(RegularSystemFile().size() + 1, '\0');
-  const ssize_t count = read(reader, received.data(), received.size());
-  close(reader);
-  EXPECT_EQ(received.substr(0, static_cast<std::size_t>(std::max<ssize_t>(count, 0))),
-            RegularSystemFile());
-  EXPECT_TRUE(fs::is_fifo(Path("TMP.DAT")));
-  EXPECT_EQ(Entries(), std::vector<std::string>{"TMP.DAT"});
-}
-
-// Root may write any file; one whose bits grant write to nobody is refused all the same.
-TEST_F(WriteToFileTest, RefusesAReadOnlyFile) {
+// A refused target shows the notice, and the system held is still there to write elsewhere.
+TEST_F(WriteToFileTest, ARefusedTargetShowsTheNoticeAndKeepsTheSystem) {
   WriteWholeFile(Path("TMP.DAT"), kOld);
   chmod(Path("TMP.DAT").c_str(), 0444);
-  EXPECT_EQ(Write(true).output, Screen(true));
+  const ProgramRun run =
+      RunProgram(ManualInputKeys(kRegularSystem) + "W\nLother\nWE", directory.Path());
+  EXPECT_EQ(run.output, Menu() + ManualInputScreen(kRegularSystem) + Menu() + KeyEcho('W') +
+                            "WRITING ..." + Notice("> FILE NOT WRITTEN") + Menu() +
+                            FileNameScreen("TMP.DAT", "other") + Menu("OTHER.DAT") + KeyEcho('W') +
+                            "WRITING ..." + ExitScreen("OTHER.DAT"));
   EXPECT_EQ(ReadWholeFile(Path("TMP.DAT")), kOld);
-  EXPECT_EQ(Mode("TMP.DAT"), 0444u);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"TMP.DAT"});
-}
-
-TEST_F(WriteToFileTest, RefusesADirectory) {
-  fs::create_directory(Path("TMP.DAT"));
-  EXPECT_EQ(Write(true).output, Screen(true));
-  EXPECT_TRUE(fs::is_empty(Path("TMP.DAT")));
-  EXPECT_EQ(Entries(), std::vector<std::string>{"TMP.DAT"});
+  EXPECT_EQ(ReadWholeFile(Path("OTHER.DAT")), RegularSystemFile());
 }
 
 TEST_F(WriteToFileTest, FailsIntoAMissingDirectory) {

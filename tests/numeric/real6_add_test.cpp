@@ -8,162 +8,115 @@
 namespace gj::test {
 namespace {
 
-enum class AddOp { Add, Subtract };
-
-struct AddCase {
-  const char* name;
-  AddOp op;
-  const char* a;
-  const char* b;
-  Expected want;
-};
-
-void PrintTo(const AddCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-Real6Result Apply(AddOp op, Real6 a, Real6 b) {
-  return op == AddOp::Add ? Real6Add(a, b) : Real6Subtract(a, b);
-}
-
-class Real6AddTable : public ::testing::TestWithParam<AddCase> {};
+class Real6AddTable : public ::testing::TestWithParam<OperationCase> {};
+class Real6SubtractTable : public ::testing::TestWithParam<OperationCase> {};
 
 TEST_P(Real6AddTable, GivesTheBitPattern) {
-  const AddCase& c = GetParam();
-  EXPECT_EQ(Apply(c.op, Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
+  const OperationCase& c = GetParam();
+  EXPECT_EQ(Real6Add(Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
 }
 
-constexpr AddOp kAdd = AddOp::Add;
-constexpr AddOp kSub = AddOp::Subtract;
+TEST_P(Real6SubtractTable, GivesTheBitPattern) {
+  const OperationCase& c = GetParam();
+  EXPECT_EQ(Real6Subtract(Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
+}
+
 constexpr Real6Status kOverflow = Real6Status::Overflow;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Real6AddTable,
     ::testing::Values(
         // 1 and 2^-40: the halfway case rounds away from zero.
-        AddCase{"OnePlusHalfUnit",
-                kAdd,
-                "81 00 00 00 00 00",
-                "59 00 00 00 00 00",
-                {"81 01 00 00 00 00"}},
-        AddCase{"OnePlusQuarterUnit",
-                kAdd,
-                "81 00 00 00 00 00",
-                "58 00 00 00 00 00",
-                {"81 00 00 00 00 00"}},
-        AddCase{"OneMinusQuarterUnit",
-                kSub,
-                "81 00 00 00 00 00",
-                "58 00 00 00 00 00",
-                {"81 00 00 00 00 00"}},
-        AddCase{"OneMinusHalfUnit",
-                kSub,
-                "81 00 00 00 00 00",
-                "59 00 00 00 00 00",
-                {"80 FF FF FF FF 7F"}},
-        AddCase{"OneMinusOneIsPlainZero",
-                kSub,
-                "81 00 00 00 00 00",
-                "81 00 00 00 00 00",
-                {"00 00 00 00 00 00"}},
-        AddCase{"MinusOnePlusOneIsPlainZero",
-                kAdd,
-                "81 00 00 00 00 80",
-                "81 00 00 00 00 00",
-                {"00 00 00 00 00 00"}},
-        AddCase{
-            "ZeroMinusFive", kSub, "00 00 00 00 00 00", "83 00 00 00 00 20", {"83 00 00 00 00 A0"}},
-        AddCase{
-            "FiveMinusZero", kSub, "83 00 00 00 00 20", "00 00 00 00 00 00", {"83 00 00 00 00 20"}},
-        AddCase{"ZeroWithStrayBytesAdded",
-                kAdd,
-                "83 21 43 65 87 A9",
-                "00 12 34 56 78 9A",
-                {"83 21 43 65 87 A9"}},
-        AddCase{"ZeroPlusZeroIsPlainZero",
-                kAdd,
-                "00 12 34 56 78 9A",
-                "00 00 00 00 00 80",
-                {"00 00 00 00 00 00"}},
+        OperationCase{
+            "OnePlusHalfUnit", "81 00 00 00 00 00", "59 00 00 00 00 00", {"81 01 00 00 00 00"}},
+        OperationCase{
+            "OnePlusQuarterUnit", "81 00 00 00 00 00", "58 00 00 00 00 00", {"81 00 00 00 00 00"}},
+        OperationCase{"MinusOnePlusOneIsPlainZero",
+                      "81 00 00 00 00 80",
+                      "81 00 00 00 00 00",
+                      {"00 00 00 00 00 00"}},
+        OperationCase{"ZeroWithStrayBytesAdded",
+                      "83 21 43 65 87 A9",
+                      "00 12 34 56 78 9A",
+                      {"83 21 43 65 87 A9"}},
+        OperationCase{"ZeroPlusZeroIsPlainZero",
+                      "00 12 34 56 78 9A",
+                      "00 00 00 00 00 80",
+                      {"00 00 00 00 00 00"}},
+        OperationCase{"DifferenceOf40Rounds",
+                      "81 FF FF FF FF 7F",
+                      "59 00 00 00 00 00",
+                      {"82 00 00 00 00 00"}},
+        OperationCase{"EqualExponentsSignOfLarger",
+                      "81 00 00 00 00 40",
+                      "81 00 00 00 00 80",
+                      {"80 00 00 00 00 00"}},
+        OperationCase{"EqualExponentsSignOfSecond",
+                      "81 00 00 00 00 00",
+                      "81 00 00 00 00 C0",
+                      {"80 00 00 00 00 80"}},
+        OperationCase{
+            "CarryIntoExponent", "81 00 00 00 00 40", "81 00 00 00 00 40", {"82 00 00 00 00 40"}},
+        OperationCase{
+            "CarryThenHalfwayUp", "81 01 00 00 00 00", "81 00 00 00 00 00", {"82 01 00 00 00 00"}},
+        OperationCase{
+            "CarryPastLargest", "FF FF FF FF FF 7F", "FF 00 00 00 00 00", {"", kOverflow}},
+        OperationCase{
+            "RoundingPastLargest", "FF FF FF FF FF 7F", "D7 00 00 00 00 00", {"", kOverflow}},
+        OperationCase{"JustBelowRoundingPastLargest",
+                      "FF FF FF FF FF 7F",
+                      "D6 00 00 00 00 00",
+                      {"FF FF FF FF FF 7F"}}),
+    CaseName<OperationCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Real6SubtractTable,
+    ::testing::Values(
+        OperationCase{
+            "OneMinusQuarterUnit", "81 00 00 00 00 00", "58 00 00 00 00 00", {"81 00 00 00 00 00"}},
+        OperationCase{
+            "OneMinusHalfUnit", "81 00 00 00 00 00", "59 00 00 00 00 00", {"80 FF FF FF FF 7F"}},
+        OperationCase{"OneMinusOneIsPlainZero",
+                      "81 00 00 00 00 00",
+                      "81 00 00 00 00 00",
+                      {"00 00 00 00 00 00"}},
+        OperationCase{
+            "ZeroMinusFive", "00 00 00 00 00 00", "83 00 00 00 00 20", {"83 00 00 00 00 A0"}},
+        OperationCase{
+            "FiveMinusZero", "83 00 00 00 00 20", "00 00 00 00 00 00", {"83 00 00 00 00 20"}},
         // Exponents 41 apart: 1 comes back unchanged although 1 - 2^-40 is nearer.
-        AddCase{"DifferenceOf41KeepsLarger",
-                kSub,
-                "81 00 00 00 00 00",
-                "58 00 00 00 00 40",
-                {"81 00 00 00 00 00"}},
-        AddCase{"DifferenceOf41KeepsSmallerSecond",
-                kSub,
-                "40 00 00 00 00 00",
-                "69 55 55 55 55 55",
-                {"69 55 55 55 55 D5"}},
-        AddCase{"DifferenceOf40Rounds",
-                kAdd,
-                "81 FF FF FF FF 7F",
-                "59 00 00 00 00 00",
-                {"82 00 00 00 00 00"}},
+        OperationCase{"DifferenceOf41KeepsLarger",
+                      "81 00 00 00 00 00",
+                      "58 00 00 00 00 40",
+                      {"81 00 00 00 00 00"}},
+        OperationCase{"DifferenceOf41KeepsSmallerSecond",
+                      "40 00 00 00 00 00",
+                      "69 55 55 55 55 55",
+                      {"69 55 55 55 55 D5"}},
         // 1 - (2^-9 + 129 x 2^-48): the last bit of the smaller frame is shifted out before the
         // rounding, which then goes up; the nearest value is 80 FF FF FF 7F 7F.
-        AddCase{"LostBitsTakeNoPart",
-                kSub,
-                "81 00 00 00 00 00",
-                "78 81 00 00 00 00",
-                {"80 00 00 00 80 7F"}},
-        AddCase{"EqualExponentsSignOfLarger",
-                kAdd,
-                "81 00 00 00 00 40",
-                "81 00 00 00 00 80",
-                {"80 00 00 00 00 00"}},
-        AddCase{"EqualExponentsSignOfSecond",
-                kAdd,
-                "81 00 00 00 00 00",
-                "81 00 00 00 00 C0",
-                {"80 00 00 00 00 80"}},
-        AddCase{"CarryIntoExponent",
-                kAdd,
-                "81 00 00 00 00 40",
-                "81 00 00 00 00 40",
-                {"82 00 00 00 00 40"}},
-        AddCase{"CarryThenHalfwayUp",
-                kAdd,
-                "81 01 00 00 00 00",
-                "81 00 00 00 00 00",
-                {"82 01 00 00 00 00"}},
-        AddCase{
-            "CarryPastLargest", kAdd, "FF FF FF FF FF 7F", "FF 00 00 00 00 00", {"", kOverflow}},
-        AddCase{"NegativeCarryPastLargest",
-                kSub,
-                "FF 00 00 00 00 80",
-                "FF 00 00 00 00 00",
-                {"", kOverflow}},
-        AddCase{
-            "RoundingPastLargest", kAdd, "FF FF FF FF FF 7F", "D7 00 00 00 00 00", {"", kOverflow}},
-        AddCase{"JustBelowRoundingPastLargest",
-                kAdd,
-                "FF FF FF FF FF 7F",
-                "D6 00 00 00 00 00",
-                {"FF FF FF FF FF 7F"}},
+        OperationCase{
+            "LostBitsTakeNoPart", "81 00 00 00 00 00", "78 81 00 00 00 00", {"80 00 00 00 80 7F"}},
+        OperationCase{
+            "NegativeCarryPastLargest", "FF 00 00 00 00 80", "FF 00 00 00 00 00", {"", kOverflow}},
         // Normalisation that brings the exponent to 0 gives zero, to 1 the smallest value.
-        AddCase{"NormalisedToExponentZero",
-                kSub,
-                "01 00 00 00 00 40",
-                "01 00 00 00 00 00",
-                {"00 00 00 00 00 00"}},
-        AddCase{"NormalisedToExponentOne",
-                kSub,
-                "02 00 00 00 00 40",
-                "02 00 00 00 00 00",
-                {"01 00 00 00 00 00"}},
-        AddCase{"NormalisedFarBelowRange",
-                kSub,
-                "03 01 00 00 00 00",
-                "03 00 00 00 00 00",
-                {"00 00 00 00 00 00"}},
-        AddCase{"NormalisedAcrossAllBits",
-                kSub,
-                "FF 01 00 00 00 00",
-                "FF 00 00 00 00 00",
-                {"D8 00 00 00 00 00"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        OperationCase{"NormalisedToExponentZero",
+                      "01 00 00 00 00 40",
+                      "01 00 00 00 00 00",
+                      {"00 00 00 00 00 00"}},
+        OperationCase{"NormalisedToExponentOne",
+                      "02 00 00 00 00 40",
+                      "02 00 00 00 00 00",
+                      {"01 00 00 00 00 00"}},
+        OperationCase{"NormalisedFarBelowRange",
+                      "03 01 00 00 00 00",
+                      "03 00 00 00 00 00",
+                      {"00 00 00 00 00 00"}},
+        OperationCase{"NormalisedAcrossAllBits",
+                      "FF 01 00 00 00 00",
+                      "FF 00 00 00 00 00",
+                      {"D8 00 00 00 00 00"}}),
+    CaseName<OperationCase>);
 
 // The addition steps followed literally, one bit at a time.
 Real6Result ReferenceAdd(Real6 a, Real6 b) {

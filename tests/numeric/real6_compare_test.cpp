@@ -15,10 +15,6 @@ struct CompareCase {
   Real6Order order;
 };
 
-void PrintTo(const CompareCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class Real6CompareTable : public ::testing::TestWithParam<CompareCase> {};
 
 TEST_P(Real6CompareTable, OrdersBothWays) {
@@ -51,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"SignedZeroBelowZero", "00 00 00 00 00 80", "00 00 00 00 00 00", kLess},
         CompareCase{"SignedZeroAboveMinusOne", "81 00 00 00 00 80", "00 00 00 00 00 80", kLess},
         CompareCase{"SignedZerosEqual", "00 11 00 00 00 80", "00 00 22 00 00 80", kEqual}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<CompareCase>);
 
 // Subtraction gives the sign of the difference exactly as long as it cannot underflow, which
 // exponents of 41 or more rule out; so it orders two values independently of the comparison.

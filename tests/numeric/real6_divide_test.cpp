@@ -9,21 +9,10 @@
 namespace gj::test {
 namespace {
 
-struct DivideCase {
-  const char* name;
-  const char* a;
-  const char* b;
-  Expected want;
-};
-
-void PrintTo(const DivideCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class Real6DivideTable : public ::testing::TestWithParam<DivideCase> {};
+class Real6DivideTable : public ::testing::TestWithParam<OperationCase> {};
 
 TEST_P(Real6DivideTable, GivesTheBitPattern) {
-  const DivideCase& c = GetParam();
+  const OperationCase& c = GetParam();
   EXPECT_EQ(Real6Divide(Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
 }
 
@@ -33,35 +22,38 @@ constexpr Real6Status kZeroDivisor = Real6Status::ZeroDivisor;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Real6DivideTable,
     ::testing::Values(
-        DivideCase{"OneThird", "81 00 00 00 00 00", "82 00 00 00 00 40", {"7F AB AA AA AA 2A"}},
-        DivideCase{"TwoThirds", "82 00 00 00 00 00", "82 00 00 00 00 40", {"80 AB AA AA AA 2A"}},
-        DivideCase{
+        OperationCase{"OneThird", "81 00 00 00 00 00", "82 00 00 00 00 40", {"7F AB AA AA AA 2A"}},
+        OperationCase{"TwoThirds", "82 00 00 00 00 00", "82 00 00 00 00 40", {"80 AB AA AA AA 2A"}},
+        OperationCase{
             "MinusOneThird", "81 00 00 00 00 80", "82 00 00 00 00 40", {"7F AB AA AA AA AA"}},
-        DivideCase{
+        OperationCase{
             "OneByMinusThree", "81 00 00 00 00 00", "82 00 00 00 00 C0", {"7F AB AA AA AA AA"}},
-        DivideCase{"MinusByMinus", "81 00 00 00 00 80", "82 00 00 00 00 C0", {"7F AB AA AA AA 2A"}},
+        OperationCase{
+            "MinusByMinus", "81 00 00 00 00 80", "82 00 00 00 00 C0", {"7F AB AA AA AA 2A"}},
         // A quotient of 42 bits: 1.5 / 1.25.
-        DivideCase{"ThreeTenths", "82 00 00 00 00 40", "84 00 00 00 00 20", {"7F 9A 99 99 99 19"}},
-        DivideCase{"UnderflowIsSilentZero",
-                   "1D 00 00 00 00 00",
-                   "E5 00 00 00 00 00",
-                   {"00 00 00 00 00 00"}},
-        DivideCase{"SmallestHalvedIsZero",
-                   "01 00 00 00 00 00",
-                   "82 00 00 00 00 00",
-                   {"00 00 00 00 00 00"}},
-        DivideCase{
+        OperationCase{
+            "ThreeTenths", "82 00 00 00 00 40", "84 00 00 00 00 20", {"7F 9A 99 99 99 19"}},
+        OperationCase{"UnderflowIsSilentZero",
+                      "1D 00 00 00 00 00",
+                      "E5 00 00 00 00 00",
+                      {"00 00 00 00 00 00"}},
+        OperationCase{"SmallestHalvedIsZero",
+                      "01 00 00 00 00 00",
+                      "82 00 00 00 00 00",
+                      {"00 00 00 00 00 00"}},
+        OperationCase{
             "SmallestByOne", "01 00 00 00 00 00", "81 00 00 00 00 00", {"01 00 00 00 00 00"}},
-        DivideCase{"LargestByOne", "FF FF FF FF FF 7F", "81 00 00 00 00 00", {"FF FF FF FF FF 7F"}},
-        DivideCase{
+        OperationCase{
+            "LargestByOne", "FF FF FF FF FF 7F", "81 00 00 00 00 00", {"FF FF FF FF FF 7F"}},
+        OperationCase{
             "PowerByHalfOverflows", "FF 00 00 00 00 00", "80 00 00 00 00 00", {"", kOverflow}},
-        DivideCase{
+        OperationCase{
             "ZeroByNegative", "00 00 00 00 00 00", "83 00 00 00 00 A0", {"00 00 00 00 00 00"}},
-        DivideCase{"ByZero", "81 00 00 00 00 00", "00 00 00 00 00 00", {"", kZeroDivisor}},
-        DivideCase{"ZeroByZero", "00 00 00 00 00 00", "00 00 00 00 00 00", {"", kZeroDivisor}},
-        DivideCase{
+        OperationCase{"ByZero", "81 00 00 00 00 00", "00 00 00 00 00 00", {"", kZeroDivisor}},
+        OperationCase{"ZeroByZero", "00 00 00 00 00 00", "00 00 00 00 00 00", {"", kZeroDivisor}},
+        OperationCase{
             "ByZeroWithStrayBytes", "81 00 00 00 00 00", "00 12 34 56 78 9A", {"", kZeroDivisor}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<OperationCase>);
 
 void ExpectNearestQuotient(Real6 a, Real6 b) {
   const Real6Result got = Real6Divide(a, b);

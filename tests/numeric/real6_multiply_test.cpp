@@ -6,21 +6,10 @@
 namespace gj::test {
 namespace {
 
-struct BinaryCase {
-  const char* name;
-  const char* a;
-  const char* b;
-  Expected want;
-};
-
-void PrintTo(const BinaryCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class Real6MultiplyTable : public ::testing::TestWithParam<BinaryCase> {};
+class Real6MultiplyTable : public ::testing::TestWithParam<OperationCase> {};
 
 TEST_P(Real6MultiplyTable, GivesTheBitPatternInEitherOrder) {
-  const BinaryCase& c = GetParam();
+  const OperationCase& c = GetParam();
   EXPECT_EQ(Real6Multiply(Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
   EXPECT_EQ(Real6Multiply(Hex(c.b), Hex(c.a)), ExpectedResult(c.want));
 }
@@ -30,38 +19,40 @@ constexpr Real6Status kOverflow = Real6Status::Overflow;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Real6MultiplyTable,
     ::testing::Values(
-        BinaryCase{
+        OperationCase{
             "PowerTimesTwoOverflows", "FF 00 00 00 00 00", "82 00 00 00 00 00", {"", kOverflow}},
-        BinaryCase{"PowerTimesOneAndAHalf",
-                   "FF 00 00 00 00 00",
-                   "81 00 00 00 00 40",
-                   {"FF 00 00 00 00 40"}},
-        BinaryCase{
+        OperationCase{"PowerTimesOneAndAHalf",
+                      "FF 00 00 00 00 00",
+                      "81 00 00 00 00 40",
+                      {"FF 00 00 00 00 40"}},
+        OperationCase{
             "RoundingPastLargest", "FF FF FF FF FF 7F", "81 01 00 00 00 00", {"", kOverflow}},
-        BinaryCase{
+        OperationCase{
             "LargestTimesOne", "FF FF FF FF FF 7F", "81 00 00 00 00 00", {"FF FF FF FF FF 7F"}},
-        BinaryCase{
+        OperationCase{
             "SmallestMagnitude", "41 00 00 00 00 00", "41 00 00 00 00 00", {"01 00 00 00 00 00"}},
-        BinaryCase{
+        OperationCase{
             "BelowSmallestIsZero", "41 00 00 00 00 00", "40 00 00 00 00 00", {"00 00 00 00 00 00"}},
         // Exponent 0 before the rounding, which carries it up to the smallest magnitude.
-        BinaryCase{
+        OperationCase{
             "RoundsUpIntoRange", "40 03 00 00 00 40", "41 A8 AA AA AA 2A", {"01 00 00 00 00 00"}},
-        BinaryCase{
+        OperationCase{
             "HalfwayAwayFromZero", "81 00 00 00 00 40", "81 01 00 00 00 00", {"81 02 00 00 00 40"}},
-        BinaryCase{"NegativeHalfwayAwayFromZero",
-                   "81 00 00 00 00 C0",
-                   "81 01 00 00 00 00",
-                   {"81 02 00 00 00 C0"}},
-        BinaryCase{
+        OperationCase{"NegativeHalfwayAwayFromZero",
+                      "81 00 00 00 00 C0",
+                      "81 01 00 00 00 00",
+                      {"81 02 00 00 00 C0"}},
+        OperationCase{
             "AllOnesSquared", "81 FF FF FF FF 7F", "81 FF FF FF FF 7F", {"82 FE FF FF FF 7F"}},
-        BinaryCase{"SignsDiffer", "82 00 00 00 00 80", "82 00 00 00 00 40", {"83 00 00 00 00 C0"}},
-        BinaryCase{"SignsAgree", "82 00 00 00 00 80", "82 00 00 00 00 C0", {"83 00 00 00 00 40"}},
-        BinaryCase{
+        OperationCase{
+            "SignsDiffer", "82 00 00 00 00 80", "82 00 00 00 00 40", {"83 00 00 00 00 C0"}},
+        OperationCase{
+            "SignsAgree", "82 00 00 00 00 80", "82 00 00 00 00 C0", {"83 00 00 00 00 40"}},
+        OperationCase{
             "ZeroTimesNegative", "00 00 00 00 00 00", "83 00 00 00 00 A0", {"00 00 00 00 00 00"}},
-        BinaryCase{
+        OperationCase{
             "ZeroWithStrayBytes", "83 00 00 00 00 A0", "00 12 34 56 78 9A", {"00 00 00 00 00 00"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<OperationCase>);
 
 // The exact product of the two significands, scaled by both exponents.
 Exact ExactProduct(Real6 a, Real6 b) {

@@ -109,10 +109,6 @@ struct ScaleCase {
   Expected want;
 };
 
-void PrintTo(const ScaleCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class Real6ScaleTable : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(Real6ScaleTable, GivesTheBitPattern) {
@@ -136,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"Above38", "81 00 00 00 00 00", 39, {"", kOutOfRange}},
                       ScaleCase{"Below38", "81 00 00 00 00 00", -39, {"", kOutOfRange}},
                       ScaleCase{"ZeroAbove38", "00 00 00 00 00 00", 1000, {"", kOutOfRange}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<ScaleCase>);
 
 TEST(Real6ScaleRandom, MultipliesOrDividesByThePower) {
   OperandSource source(0x5eed000a);

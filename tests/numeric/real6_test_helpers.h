@@ -79,6 +79,29 @@ inline Real6Result ExpectedResult(Expected e) {
   return {e.status == Real6Status::Ok ? Hex(e.hex) : Real6{}, e.status};
 }
 
+// A line of the operation tables: the operands in hexadecimal (b "" for an operation of one
+// operand) and the expected result.
+struct OperationCase {
+  const char* name;
+  const char* a;
+  const char* b;
+  Expected want;
+};
+
+// Every table case has a name: it names the test and stands for the case in a failure message.
+template <typename Case>
+requires requires(const Case& c) {
+  std::string_view(c.name);
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
 inline constexpr std::uint64_t kOne = std::uint64_t{1};
 inline constexpr std::uint64_t kMinSignificand = kOne << 39;
 inline constexpr std::uint64_t kSignificandLimit = kOne << 40;
