@@ -2,6 +2,9 @@
 # and runs every test; `make test-sanitize` does the same with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build of its own.
 
+# The build's own make runs below this one; its directory changes are noise.
+MAKEFLAGS += --no-print-directory
+
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/run_program.h"
 #include "support/run_shell.h"
 
@@ -119,7 +120,8 @@ TEST_P(BadArgumentTest, IsAOneLineUsageErrorWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, BadArgumentTest,
                          testing::Values("-h", "--verbose", "TMP.DAT", "''", "--help --version",
-                                         "--version extra"));
+                                         "--version extra"),
+                         NameOfText<std::string>);
 
 TEST(CommandLineProgram, UsageErrorNamesTheArgument) {
   TemporaryDirectory directory;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/case_names.h"
+
 namespace gj {
 namespace {
 
@@ -91,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphCase{0xE1, "ß", 0xDF}, GlyphCase{0xE3, "π", 0x3C0}, GlyphCase{0xE6, "µ", 0xB5},
         GlyphCase{0xEA, "Ω", 0x3A9}, GlyphCase{0xF1, "±", 0xB1}, GlyphCase{0xF8, "°", 0xB0},
         GlyphCase{0xFA, "·", 0xB7}, GlyphCase{0xFD, "²", 0xB2}, GlyphCase{0xFE, "■", 0x25A0},
-        GlyphCase{0xFF, "\u00A0", 0xA0}));
+        GlyphCase{0xFF, "\u00A0", 0xA0}),
+    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST(Cp437Test, PrintableAsciiIsItself) {
   for (int code = ' '; code <= '~'; ++code) {

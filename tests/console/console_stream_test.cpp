@@ -109,7 +109,8 @@ TEST_P(StreamBlockTest, CarriageReturnLineFeedAcrossBlocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, StreamBlockTest,
-                         testing::Values(4094, 4095, 4096, 8190, 8191, 8192, 16383));
+                         testing::Values(4094, 4095, 4096, 8190, 8191, 8192, 16383),
+                         testing::PrintToStringParamName());
 
 struct LineCase {
   const char* name;

@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "numeric/number_text.h"
+#include "support/case_names.h"
 #include "support/stream_console.h"
 
 namespace gj {
@@ -40,13 +41,17 @@ TEST_P(InRangeTest, IncludesBothBounds) {
   EXPECT_EQ(InRange(c.low, c.value, c.high), c.inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, InRangeTest,
-                         testing::Values(RangeCase{2, 2, 20, true}, RangeCase{2, 20, 20, true},
-                                         RangeCase{0, 0, 5, true}, RangeCase{2, 1, 20, false},
-                                         RangeCase{2, 21, 20, false}, RangeCase{-1, -1, 99, true},
-                                         RangeCase{-1, -2, 99, false},
-                                         RangeCase{-32768, 32767, 32767, true},
-                                         RangeCase{5, 5, 4, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, InRangeTest,
+    testing::Values(RangeCase{2, 2, 20, true}, RangeCase{2, 20, 20, true}, RangeCase{0, 0, 5, true},
+                    RangeCase{2, 1, 20, false}, RangeCase{2, 21, 20, false},
+                    RangeCase{-1, -1, 99, true}, RangeCase{-1, -2, 99, false},
+                    RangeCase{-32768, 32767, 32767, true}, RangeCase{5, 5, 4, false}),
+    [](const auto& info) {
+      const RangeCase& c = info.param;
+      return test::TextCaseName(info.index, std::to_string(c.low) + "_" + std::to_string(c.value) +
+                                                "_" + std::to_string(c.high));
+    });
 
 TEST(Beep, WritesTheBellAndFlushes) {
   PromptConsole console("");

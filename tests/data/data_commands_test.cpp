@@ -332,7 +332,8 @@ TEST_P(RoundTripTest, WriteThenReadGivesBackEveryValue) {
   EXPECT_EQ(ReadWholeFile(directory.File("COPY.DAT")), file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, RoundTripTest, testing::Values(2, 3, 7, 12, 20));
+INSTANTIATE_TEST_SUITE_P(Orders, RoundTripTest, testing::Values(2, 3, 7, 12, 20),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace gj::test

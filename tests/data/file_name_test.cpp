@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/run_program.h"
 
 namespace gj {
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "BER.DAT",
                              "\xC3\xBC"
                              "BER.DAT"},  // code page 437 as UTF-8
-                    PathCase{"\xE1.DAT", "\xC3\x9F.DAT"}));
+                    PathCase{"\xE1.DAT", "\xC3\x9F.DAT"}),
+    test::NameByText<&PathCase::fileName>{});
 
 // Lookups in a directory of given entries; the expected path is relative to it.
 struct LookupCase {
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x81"
                    "BER.DAT",
                    "\xC3\xBC"
-                   "BER.DAT"}));
+                   "BER.DAT"}),
+    test::NameByText<&LookupCase::fileName>{});
 
 TEST(ResolveFileName, LooksInTheWorkingDirectoryForARelativeName) {
   test::TemporaryDirectory directory;

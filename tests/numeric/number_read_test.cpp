@@ -12,6 +12,7 @@
 #include "numeric/number_text.h"
 #include "numeric/real6.h"
 #include "numeric/text_stream.h"
+#include "support/case_names.h"
 
 namespace gj {
 namespace {
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerTokenCase{"-$FFFFFFFF", 1}, IntegerTokenCase{"$0000000012", 18},
         IntegerTokenCase{"$g", kRejected}, IntegerTokenCase{"$-1", kRejected},
         IntegerTokenCase{"2684354559", kRejected}, IntegerTokenCase{"0000000000099", 99},
-        IntegerTokenCase{"5-", kRejected}));
+        IntegerTokenCase{"5-", kRejected}),
+    test::NameByText<&IntegerTokenCase::token>{});
 
 TEST(TextToIntegerTest, ReportsWhatIsLeftUnconsumed) {
   const IntegerConversion digitsThenLetter = TextToInteger("12a");
@@ -150,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         RealTokenCase{"0.00000000000e-63", kZero}, RealTokenCase{"0.000000000000e-63", kNoValue},
         RealTokenCase{"0e-64", kNoValue}, RealTokenCase{".5e", kNoValue},
         RealTokenCase{"+", kNoValue}, RealTokenCase{"1e3x", kNoValue},
-        RealTokenCase{"1e-$3F", kZero}, RealTokenCase{"1e$40", kNoValue}));
+        RealTokenCase{"1e-$3F", kZero}, RealTokenCase{"1e$40", kNoValue}),
+    test::NameByText<&RealTokenCase::token>{});
 
 TEST(ReadRealTokenTest, LargestDecimalTextsNearTheTop) {
   // 1.7e38 is accepted and written back as it was read.
@@ -424,7 +427,8 @@ TEST(TypedLinesTest, EmptyLinesAreNoAnswerAndARejectedTokenLeavesItsLine) {
   EXPECT_EQ(value, 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(PieceSizes, ReadStreamTest, testing::Range<std::size_t>(1, 8));
+INSTANTIATE_TEST_SUITE_P(PieceSizes, ReadStreamTest, testing::Range<std::size_t>(1, 8),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace gj

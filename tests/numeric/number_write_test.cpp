@@ -11,6 +11,7 @@
 #include "numeric/number_text.h"
 #include "numeric/real6.h"
 #include "numeric/text_stream.h"
+#include "support/case_names.h"
 
 namespace gj {
 namespace {
@@ -81,7 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RealFieldCase{"0.04", 0, 1, "0.0"}, RealFieldCase{"0.05", 0, 1, "0.1"},
                     RealFieldCase{"1E+38", 0, 0, "1" + std::string(38, '0')},
                     RealFieldCase{"-12.5", 3, 0, "-13"}, RealFieldCase{"1", -5, -1, "_1.0E+00"},
-                    RealFieldCase{"1", 0, -1, "_1.0E+00"}));
+                    RealFieldCase{"1", 0, -1, "_1.0E+00"}),
+    [](const auto& info) {
+      const RealFieldCase& c = info.param;
+      return test::TextCaseName(info.index, std::string(c.value) + "_Width" +
+                                                std::to_string(c.width) + "_Decimals" +
+                                                std::to_string(c.decimals));
+    });
 
 struct BytesFieldCase {
   Real6 value;
@@ -113,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Extremes, BytesFieldTest,
                                          BytesFieldCase{kSmallest, 17, -1, "_2.9387358771E-39"},
                                          BytesFieldCase{kSmallest, 0, 11, "0.00000000000"},
                                          BytesFieldCase{kSignedZero, 0, 4, "-0.0000"},
-                                         BytesFieldCase{kSignedZero, 17, -1, "-0.0000000000E+00"}));
+                                         BytesFieldCase{kSignedZero, 17, -1, "-0.0000000000E+00"}),
+                         test::NameByText<&BytesFieldCase::text>{});
 
 TEST(RealToTextTest, CodesOutsideTheRangeAreBroughtIntoIt) {
   const Real6 third = ValueOf("1/3");
@@ -156,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DecimalDigitsTest,
     testing::Values(DigitsCase{"0", "000000000000", 0}, DigitsCase{"99999.5", "999994999999", 4},
                     DigitsCase{"0.5", "500000000000", -1}, DigitsCase{"0.125", "125000000000", -1},
-                    DigitsCase{"-2.5", "250000000000", 0}, DigitsCase{"1/3", "333333333333", -1}));
+                    DigitsCase{"-2.5", "250000000000", 0}, DigitsCase{"1/3", "333333333333", -1}),
+    test::NameByText<&DigitsCase::value>{});
 
 TEST(DecimalDigitsTest, ExactPowersOfTenGiveASingleDigit) {
   // 10^k is exact up to 10^17 (5^17 still fits in 40 bits), and so is its scaling back to 1.
@@ -224,15 +233,18 @@ TEST_P(IntegerFieldTest, WritesTheText) {
   EXPECT_EQ(IntegerToText(c.value).View(), Blanks(c.text).substr(c.text.find_first_not_of('_')));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IntegerFieldTest,
-                         testing::Values(IntegerFieldCase{5, 2, "_5"},
-                                         IntegerFieldCase{20, 2, "20"},
-                                         IntegerFieldCase{-1, 2, "-1"},
-                                         IntegerFieldCase{123, 2, "123"},
-                                         IntegerFieldCase{7, 0, "7"}, IntegerFieldCase{0, 3, "__0"},
-                                         IntegerFieldCase{-7, -4, "-7"},
-                                         IntegerFieldCase{2147483647, 12, "__2147483647"},
-                                         IntegerFieldCase{-2147483647 - 1, 0, "-2147483648"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntegerFieldTest,
+    testing::Values(IntegerFieldCase{5, 2, "_5"}, IntegerFieldCase{20, 2, "20"},
+                    IntegerFieldCase{-1, 2, "-1"}, IntegerFieldCase{123, 2, "123"},
+                    IntegerFieldCase{7, 0, "7"}, IntegerFieldCase{0, 3, "__0"},
+                    IntegerFieldCase{-7, -4, "-7"},
+                    IntegerFieldCase{2147483647, 12, "__2147483647"},
+                    IntegerFieldCase{-2147483647 - 1, 0, "-2147483648"}),
+    [](const auto& info) {
+      return test::TextCaseName(info.index, std::to_string(info.param.value) + "_Width" +
+                                                std::to_string(info.param.width));
+    });
 
 }  // namespace
 }  // namespace gj

@@ -5,6 +5,7 @@
 
 #include "numeric/real6.h"
 #include "real6_test_helpers.h"
+#include "support/case_names.h"
 
 namespace gj::test {
 namespace {
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{std::numeric_limits<std::int32_t>::max(), "9F 00 FE FF FF 7F"},
                       IntegerCase{std::numeric_limits<std::int32_t>::min(), "A0 00 00 00 00 80"},
                       IntegerCase{std::numeric_limits<std::int32_t>::min() + 1,
-                                  "9F 00 FE FF FF FF"}));
+                                  "9F 00 FE FF FF FF"}),
+    [](const auto& info) { return TextCaseName(info.index, std::to_string(info.param.n)); });
 
 TEST(Real6FromIntegerRandom, IsExact) {
   OperandSource source(0x5eed0009);

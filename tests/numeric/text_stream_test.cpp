@@ -54,7 +54,8 @@ TEST_P(PieceTest, CarriageReturnAtTheEndOfTheDataEndsTheLine) {
   EXPECT_EQ(source.Peek(), kEndOfData);
 }
 
-INSTANTIATE_TEST_SUITE_P(PieceSizes, PieceTest, testing::Range<std::size_t>(1, 8));
+INSTANTIATE_TEST_SUITE_P(PieceSizes, PieceTest, testing::Range<std::size_t>(1, 8),
+                         testing::PrintToStringParamName());
 
 // A source whose data comes as the lines of a list, the way a console hands out typed lines.
 class LineListSource : public TextSource {

@@ -139,7 +139,8 @@ TEST_P(SeededSystem, MatchesTheReferenceToTheBit) {
   ExpectSameCells(matrix, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, SeededSystem, ::testing::Values(2, 3, 7, 20));
+INSTANTIATE_TEST_SUITE_P(Orders, SeededSystem, ::testing::Values(2, 3, 7, 20),
+                         ::testing::PrintToStringParamName());
 
 struct ZeroPivotCase {
   std::string name;
