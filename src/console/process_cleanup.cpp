@@ -27,6 +27,7 @@ struct CleanupState {
   int outputFd = STDOUT_FILENO;
   struct sigaction previousInterrupt {};
   struct sigaction previousPipe {};
+  struct sigaction previousFileSize {};
   std::array<struct sigaction, kRestoringSignals.size()> previousRestoring{};
   std::terminate_handler previousTerminate = nullptr;
   volatile sig_atomic_t temporaryFileSet = 0;
@@ -78,6 +79,8 @@ void InstallExitHandlers(int outputFd) {
     InstallHandler(kRestoringSignals[k], OnTerminatingSignal, cleanup.previousRestoring[k]);
   }
   InstallHandler(SIGPIPE, SIG_IGN, cleanup.previousPipe);
+  // A file size limit shows as a failed write (EFBIG), like a full disk, not as the end.
+  InstallHandler(SIGXFSZ, SIG_IGN, cleanup.previousFileSize);
   cleanup.previousTerminate = std::set_terminate(OnTerminate);
 }
 
@@ -87,6 +90,7 @@ void RemoveExitHandlers() {
     sigaction(kRestoringSignals[k], &cleanup.previousRestoring[k], nullptr);
   }
   sigaction(SIGPIPE, &cleanup.previousPipe, nullptr);
+  sigaction(SIGXFSZ, &cleanup.previousFileSize, nullptr);
   std::set_terminate(cleanup.previousTerminate);
   cleanup.outputFd = STDOUT_FILENO;
 }

@@ -73,7 +73,7 @@ ProgramRun RunProgramLimited(std::string_view input, const std::string& director
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(kExecFailed);
     const rlimit limit{fileSizeLimit, fileSizeLimit};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kExecFailed);
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
     execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
     _exit(kExecFailed);
   }

@@ -10,7 +10,7 @@
 namespace gj::test {
 
 // Like RunProgram, but the child may write no file beyond `fileSizeLimit` bytes: a write past the
-// limit fails (SIGXFSZ is ignored, so the program sees the failure instead of being killed).
+// limit fails. SIGXFSZ keeps its default action, which ends a program that does not ignore it.
 ProgramRun RunProgramLimited(std::string_view input, const std::string& directory,
                              std::uint64_t fileSizeLimit);
 
