@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "bytes/write_all.h"
-#include "data/temporary_file.h"
 
 namespace gj {
 namespace {
@@ -48,8 +47,8 @@ bool WriteDirectly(const std::string& path, std::string_view content) {
 // keptMode: the permission bits of the file being replaced; none for a new file, which gets the
 // bits of a plain create (the umask applied by the kernel).
 bool ReplaceRegularFile(const std::string& target, std::string_view content,
-                        std::optional<mode_t> keptMode) {
-  TemporaryFile file(target, keptMode ? kPrivateMode : kPlainCreateMode);
+                        std::optional<mode_t> keptMode, TemporaryNaming naming) {
+  TemporaryFile file(target, keptMode ? kPrivateMode : kPlainCreateMode, naming);
   if (!file.Created()) return false;
   const bool written =
       (!keptMode || fchmod(file.Fd(), *keptMode) == 0) && WriteAll(file.Fd(), content);
@@ -63,16 +62,16 @@ bool IsReadOnly(const std::string& path, mode_t mode) {
 
 }  // namespace
 
-bool WriteFileSafely(const std::string& path, std::string_view content) {
+bool WriteFileSafely(const std::string& path, std::string_view content, TemporaryNaming naming) {
   const std::optional<std::string> target = FollowLinks(path);
   if (!target) return false;
   struct stat status {};
   if (stat(target->c_str(), &status) != 0) {
-    return errno == ENOENT && ReplaceRegularFile(*target, content, std::nullopt);
+    return errno == ENOENT && ReplaceRegularFile(*target, content, std::nullopt, naming);
   }
   if (S_ISDIR(status.st_mode) || IsReadOnly(*target, status.st_mode)) return false;
   if (!S_ISREG(status.st_mode)) return WriteDirectly(*target, content);
-  return ReplaceRegularFile(*target, content, status.st_mode & kPermissionBits);
+  return ReplaceRegularFile(*target, content, status.st_mode & kPermissionBits, naming);
 }
 
 }  // namespace gj

@@ -1,7 +1,10 @@
 #pragma once
-// A new file beside the file that it is to replace. It is registered with the process cleanup
-// before it exists, so that no signal and no run-time error leaves it behind, and it removes
-// itself when the object goes, unless it has been committed: renamed over its target.
+// A new file beside the file that it is to replace. Where the file system allows it, the file has
+// no name until it is complete, so that a program killed outright before then leaves nothing;
+// else it has a name with a random part, which no leftover of an earlier run can block. A named
+// file is registered with the process cleanup before it exists, so that no signal and no run-time
+// error leaves it behind, and it removes itself when the object goes, unless it has been
+// committed: renamed over its target.
 
 #include <sys/types.h>
 
@@ -12,26 +15,35 @@ namespace gj {
 // Everything up to and including the last "/" ("" for a name in the working directory).
 std::string DirectoryPrefix(const std::string& path);
 
+enum class TemporaryNaming {
+  kUnnamedWhereSupported,  // an unnamed file (O_TMPFILE), a named one where that is not supported
+  kNamed,                  // always a named file
+};
+
 class TemporaryFile {
  public:
-  // Creates the file exclusively in the target's directory, with the given permission bits (the
-  // umask applied). Created() tells whether that worked.
-  TemporaryFile(const std::string& target, mode_t mode);
+  // Creates the file in the target's directory, with the given permission bits (the umask
+  // applied). Created() tells whether that worked; a directory that refuses new files refuses it.
+  TemporaryFile(const std::string& target, mode_t mode, TemporaryNaming naming);
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   bool Created() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
-  // Flushes the file to disk, closes it, renames it over the target and flushes the directory;
-  // false when the file could not be put in place, and it is removed then.
+  // Flushes the file to disk, gives it its name if it has none yet, renames it over the target
+  // and flushes the directory; false when the file could not be put in place, and it is removed
+  // then.
   bool Commit();
 
  private:
+  bool CreateUnnamed(mode_t mode);
+  void CreateNamed(mode_t mode);
+  bool GiveName();
   void Remove();
 
   std::string target_;
-  std::string path_;
+  std::string path_;  // empty while the file has no name
   int fd_ = -1;
   bool committed_ = false;
 };
