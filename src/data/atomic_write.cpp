@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "bytes/write_all.h"
+#include "data/file_identity.h"
+#include "data/in_place_write.h"
 
 namespace gj {
 namespace {
@@ -18,9 +20,10 @@ namespace {
 constexpr int kMaxLinkFollows = 40;
 constexpr mode_t kPlainCreateMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
-constexpr mode_t kPermissionBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr char kSeparator = '/';
+
+enum class RenameOutcome { kReplaced, kFailed, kWouldChangeTheFile };
 
 // The path that a chain of symbolic links ends in (which need not exist yet).
 std::optional<std::string> FollowLinks(std::string path) {
@@ -44,15 +47,21 @@ bool WriteDirectly(const std::string& path, std::string_view content) {
   return close(fd) == 0 && written;
 }
 
-// keptMode: the permission bits of the file being replaced; none for a new file, which gets the
-// bits of a plain create (the umask applied by the kernel).
-bool ReplaceRegularFile(const std::string& target, std::string_view content,
-                        std::optional<mode_t> keptMode, TemporaryNaming naming) {
-  TemporaryFile file(target, keptMode ? kPrivateMode : kPlainCreateMode, naming);
-  if (!file.Created()) return false;
-  const bool written =
-      (!keptMode || fchmod(file.Fd(), *keptMode) == 0) && WriteAll(file.Fd(), content);
-  return written && file.Commit();
+// kept: the status of the file being replaced; none for a new file, which gets the bits of a
+// plain create (the umask applied by the kernel). A replacement that would not be the same file
+// to its users is not made.
+RenameOutcome ReplaceByRename(const std::string& target, std::string_view content,
+                              const struct stat* kept, TemporaryNaming naming) {
+  if (kept != nullptr && kept->st_nlink != 1) return RenameOutcome::kWouldChangeTheFile;
+  TemporaryFile file(target, kept != nullptr ? kPrivateMode : kPlainCreateMode, naming);
+  if (!file.Created()) {
+    return kept != nullptr ? RenameOutcome::kWouldChangeTheFile : RenameOutcome::kFailed;
+  }
+  if (kept != nullptr && !GiveIdentity(file.Fd(), target, *kept)) {
+    return RenameOutcome::kWouldChangeTheFile;
+  }
+  return WriteAll(file.Fd(), content) && file.Commit() ? RenameOutcome::kReplaced
+                                                       : RenameOutcome::kFailed;
 }
 
 bool IsReadOnly(const std::string& path, mode_t mode) {
@@ -67,11 +76,20 @@ bool WriteFileSafely(const std::string& path, std::string_view content, Temporar
   if (!target) return false;
   struct stat status {};
   if (stat(target->c_str(), &status) != 0) {
-    return errno == ENOENT && ReplaceRegularFile(*target, content, std::nullopt, naming);
+    return errno == ENOENT &&
+           ReplaceByRename(*target, content, nullptr, naming) == RenameOutcome::kReplaced;
   }
   if (S_ISDIR(status.st_mode) || IsReadOnly(*target, status.st_mode)) return false;
   if (!S_ISREG(status.st_mode)) return WriteDirectly(*target, content);
-  return ReplaceRegularFile(*target, content, status.st_mode & kPermissionBits, naming);
+  switch (ReplaceByRename(*target, content, &status, naming)) {
+    case RenameOutcome::kReplaced:
+      return true;
+    case RenameOutcome::kFailed:
+      return false;
+    case RenameOutcome::kWouldChangeTheFile:
+      break;
+  }
+  return RewriteInPlace(*target, status, content);
 }
 
 }  // namespace gj

@@ -1,0 +1,111 @@
+#include "data/in_place_write.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "bytes/write_all.h"
+#include "data/held_signals.h"
+
+namespace gj {
+namespace {
+
+// st_blocks counts units of this size, whatever the file system's block size.
+constexpr std::uint64_t kStatBlockBytes = 512;
+constexpr std::size_t kReadChunk = 8192;
+
+// The file for writing without truncating it and without O_CREAT (which a sticky directory may
+// refuse for another user's file); for reading too when that is allowed, so that the old content
+// can be kept. Not through a link that has taken the file's place.
+int OpenForRewrite(const std::string& target, bool& readable) {
+  constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(target.c_str(), O_RDWR | kFlags);
+  readable = fd >= 0;
+  if (fd < 0 && errno == EACCES) fd = open(target.c_str(), O_WRONLY | kFlags);
+  return fd;
+}
+
+bool SameFile(int fd, const struct stat& found) {
+  struct stat opened {};
+  return fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == found.st_dev &&
+         opened.st_ino == found.st_ino;
+}
+
+std::optional<std::string> ReadWhole(int fd) {
+  std::string content;
+  std::array<char, kReadChunk> chunk{};
+  for (;;) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got == 0) return content;
+    if (got < 0 && errno != EINTR) return std::nullopt;
+    if (got > 0) content.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
+
+bool WithinFileSizeLimit(std::size_t length) {
+  rlimit limit{};
+  return getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         length <= limit.rlim_cur;
+}
+
+// Reserves the new length without changing the file's size, so that a refusal changes nothing.
+SpaceAnswer AskForSpace(int fd, std::size_t length) {
+  SpaceAnswer answer;
+  struct stat status {};
+  const std::uint64_t held = fstat(fd, &status) == 0 ? status.st_blocks * kStatBlockBytes : 0;
+  answer.needed = length > held ? length - held : 0;
+  if (length == 0) return answer;  // nothing to reserve (and an empty range is an error)
+  int result = 0;
+  do {
+    result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return answer;
+  answer.reserveError = errno;
+  struct statvfs space {};
+  if (fstatvfs(fd, &space) == 0 && space.f_blocks != 0) {
+    answer.available = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+  }
+  return answer;
+}
+
+bool WriteFrom(int fd, std::string_view content) {
+  return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
+         ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
+}
+
+// A file that may be written but not read is rewritten as a plain write would, with nothing to
+// put back. A signal held meanwhile takes effect once the file is whole again.
+bool Rewrite(int fd, bool readable, std::string_view content) {
+  const std::optional<std::string> old = readable ? ReadWhole(fd) : std::nullopt;
+  if (readable && !old) return false;
+  if (!WithinFileSizeLimit(content.size()) || !RoomForRewrite(AskForSpace(fd, content.size()))) {
+    return false;
+  }
+  const HeldSignals held;
+  if (WriteFrom(fd, content)) return true;
+  if (old) WriteFrom(fd, *old);  // best effort
+  return false;
+}
+
+}  // namespace
+
+bool RoomForRewrite(const SpaceAnswer& answer) {
+  if (answer.reserveError == 0) return true;
+  if (answer.reserveError != EOPNOTSUPP && answer.reserveError != ENOSYS) return false;
+  return !answer.available || *answer.available >= answer.needed;
+}
+
+bool RewriteInPlace(const std::string& target, const struct stat& found, std::string_view content) {
+  bool readable = false;
+  const int fd = OpenForRewrite(target, readable);
+  if (fd < 0) return false;
+  const bool written = SameFile(fd, found) && Rewrite(fd, readable, content);
+  const bool closed = close(fd) == 0;
+  return written && closed;
+}
+
+}  // namespace gj
