@@ -56,4 +56,8 @@ void RestoreTerminal() {
   tcsetattr(terminal.fd, TCSANOW, &terminal.saved);
 }
 
+bool RawModeOn() {
+  return terminal.rawMode != 0;
+}
+
 }  // namespace gj

@@ -8,5 +8,7 @@ namespace gj {
 bool EnterRawMode(int fd);
 // Puts the saved settings back; nothing when raw mode is not on. Async-signal-safe.
 void RestoreTerminal();
+// True while the raw settings are on. Async-signal-safe.
+bool RawModeOn();
 
 }  // namespace gj

@@ -116,13 +116,14 @@ TEST(TerminalMode, InterruptAtTheMenu) {
 
 class TerminatingSignalTest : public testing::TestWithParam<int> {};
 
-// The terminal is restored and the signal then ends the program as it would have.
+// The cursor goes to the start of a fresh line, for what the shell writes next; the terminal is
+// restored and the signal then ends the program as it would have.
 TEST_P(TerminatingSignalTest, RestoresTheTerminalAndEndsThroughTheSignal) {
   ChildRun run(ChildRun::Kind::kTerminal);
   ASSERT_TRUE(run.Expect(MenuScreen()));
   run.Signal(GetParam());
   EXPECT_EQ(run.Wait(), kSignalExitBase + GetParam());
-  EXPECT_EQ(run.Rest(), "");
+  EXPECT_EQ(run.Rest(), "\r\n");
   EXPECT_TRUE(SameSettings(run.Settings(), run.Before()));
 }
 
