@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace gj::test {
 namespace {
@@ -22,6 +24,14 @@ constexpr int kPollMilliseconds = 20;
 constexpr int kSignalExitBase = 128;
 constexpr int kCannotStart = 126;
 constexpr int kCannotExecute = 127;
+
+// What the job shell reports, and what it is told.
+constexpr int kJobStarted = 1;
+constexpr int kJobStopped = 2;
+constexpr int kJobEnded = 3;
+constexpr char kCommandWait = 'w';
+constexpr char kCommandForeground = 'f';
+constexpr char kCommandBackground = 'b';
 
 std::string Escaped(std::string_view text) {
   std::string shown;
@@ -40,6 +50,53 @@ std::string Escaped(std::string_view text) {
 
 int ExitCodeOf(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalExitBase + WTERMSIG(status);
+}
+
+void Report(int eventFd, int kind, int value) {
+  const std::array<int, 2> event{kind, value};
+  if (write(eventFd, event.data(), sizeof event) != static_cast<ssize_t>(sizeof event)) {
+    _exit(kCannotStart);
+  }
+}
+
+// The job shell, in the child that leads the terminal's session: starts the program in a process
+// group of its own (so that its stops are not discarded, as they are in an orphaned group), then
+// does what the test tells it, as an interactive shell does for its jobs.
+[[noreturn]] void RunJobShell(int terminal, bool foreground, int programOutput, int commands,
+                              int events) {
+  if (login_tty(terminal) != 0) _exit(kCannotStart);
+  signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground while it is not in it
+  const pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    if (foreground) tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    if (programOutput >= 0) dup2(programOutput, STDOUT_FILENO);
+    execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
+    _exit(kCannotExecute);
+  }
+  setpgid(program, program);
+  if (programOutput >= 0) close(programOutput);
+  Report(events, kJobStarted, program);
+  char command = 0;
+  while (read(commands, &command, 1) == 1) {
+    if (command == kCommandWait) {
+      int status = 0;
+      while (waitpid(program, &status, WUNTRACED) < 0 && errno == EINTR) {
+      }
+      if (WIFSTOPPED(status)) {
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        Report(events, kJobStopped, WSTOPSIG(status));
+      } else {
+        Report(events, kJobEnded, status);
+      }
+    } else {
+      if (command == kCommandForeground) tcsetpgrp(STDIN_FILENO, program);
+      kill(-program, SIGCONT);
+    }
+  }
+  kill(-program, SIGKILL);
+  _exit(0);
 }
 
 }  // namespace
@@ -65,7 +122,24 @@ testing::AssertionResult InRawMode(const termios& settings) {
   return testing::AssertionSuccess();
 }
 
-ChildRun::ChildRun(Kind kind) {
+ChildRun::ChildRun(Kind kind) : kind_(kind) {
+  switch (kind) {
+    case Kind::kTerminal:
+    case Kind::kPipes:
+      StartProgram(kind);
+      break;
+    case Kind::kForegroundJob:
+    case Kind::kBackgroundJob:
+    case Kind::kOutputToPipeJob:
+      StartJob(kind);
+      break;
+    case Kind::kInteractiveShell:
+      StartShell();
+      break;
+  }
+}
+
+void ChildRun::StartProgram(Kind kind) {
   int childIn = -1;
   int childOut = -1;
   if (kind == Kind::kTerminal) {
@@ -98,8 +172,67 @@ ChildRun::ChildRun(Kind kind) {
   if (childOut >= 0) close(childOut);
 }
 
+void ChildRun::StartJob(Kind kind) {
+  int terminal = -1;
+  EXPECT_EQ(openpty(&inputFd_, &terminal, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(tcgetattr(terminal, &before_), 0);
+  fcntl(inputFd_, F_SETFD, FD_CLOEXEC);
+  outputFd_ = inputFd_;
+  int programOutput = -1;
+  if (kind == Kind::kOutputToPipeJob) {
+    std::array<int, 2> fromProgram{};
+    EXPECT_EQ(pipe2(fromProgram.data(), O_CLOEXEC), 0);
+    outputFd_ = fromProgram[0];
+    programOutput = fromProgram[1];
+  }
+  std::array<int, 2> commands{};
+  std::array<int, 2> events{};
+  EXPECT_EQ(pipe2(commands.data(), O_CLOEXEC), 0);
+  EXPECT_EQ(pipe2(events.data(), O_CLOEXEC), 0);
+  shellPid_ = fork();
+  if (shellPid_ == 0) {
+    RunJobShell(terminal, kind != Kind::kBackgroundJob, programOutput, commands[0], events[1]);
+  }
+  close(terminal);
+  if (programOutput >= 0) close(programOutput);
+  close(commands[0]);
+  close(events[1]);
+  commandFd_ = commands[1];
+  eventFd_ = events[0];
+  const ShellEvent started = NextShellEvent();
+  EXPECT_EQ(started.kind, kJobStarted);
+  pid_ = started.value;
+}
+
+void ChildRun::StartShell() {
+  int terminal = -1;
+  EXPECT_EQ(openpty(&inputFd_, &terminal, nullptr, nullptr, nullptr), 0);
+  fcntl(inputFd_, F_SETFD, FD_CLOEXEC);
+  outputFd_ = inputFd_;
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (login_tty(terminal) != 0) _exit(kCannotStart);
+    setenv("PS1", "$ ", 1);
+    setenv("HISTFILE", "/dev/null", 1);
+    execlp("bash", "bash", "--norc", "--noprofile", "--noediting", "+o", "history", "-i",
+           static_cast<char*>(nullptr));
+    _exit(kCannotExecute);
+  }
+  close(terminal);
+}
+
 ChildRun::~ChildRun() {
-  if (pid_ > 0 && !ended_) {
+  if (shellPid_ > 0) {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    kill(shellPid_, SIGKILL);
+    waitpid(shellPid_, nullptr, 0);
+    close(commandFd_);
+    close(eventFd_);
+  } else if (pid_ > 0 && !ended_) {
+    if (kind_ == Kind::kInteractiveShell) {
+      const pid_t job = tcgetpgrp(inputFd_);
+      if (job > 0 && job != pid_) kill(-job, SIGKILL);
+    }
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -112,7 +245,35 @@ void ChildRun::Send(std::string_view bytes) {
 }
 
 void ChildRun::Signal(int signal) {
+  if (kind_ == Kind::kInteractiveShell) {
+    const pid_t job = tcgetpgrp(inputFd_);
+    ASSERT_GT(job, 0);
+    ASSERT_NE(job, pid_) << "the shell has the terminal, no job";
+    kill(job, signal);
+    return;
+  }
   kill(pid_, signal);
+}
+
+// The program's pending signals, from the masks in /proc (of the thread and of the process).
+testing::AssertionResult ChildRun::AwaitDelivery(int signal) {
+  const std::string statusFile = "/proc/" + std::to_string(pid_) + "/status";
+  const unsigned long long bit = 1ULL << (signal - 1);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream status(statusFile);
+    std::string line;
+    bool pending = false;
+    while (std::getline(status, line)) {
+      if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+        pending = pending || (std::stoull(line.substr(line.find(':') + 1), nullptr, 16) & bit) != 0;
+      }
+    }
+    if (!status.eof()) return testing::AssertionFailure() << "no " << statusFile;
+    if (!pending) return testing::AssertionSuccess();
+    poll(nullptr, 0, 1);
+  }
+  return testing::AssertionFailure() << "signal " << signal << " still pending";
 }
 
 testing::AssertionResult ChildRun::Expect(std::string_view text) {
@@ -129,7 +290,35 @@ testing::AssertionResult ChildRun::Expect(std::string_view text) {
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult ChildRun::Await(std::string_view text) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  std::size_t found = output_.find(text, seen_);
+  while (found == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    if (ReadSome(kPollMilliseconds) == Read::kClosed) break;
+    found = output_.find(text, seen_);
+  }
+  if (found == std::string::npos) {
+    return testing::AssertionFailure()
+           << "\"" << Escaped(text) << "\" did not come; after it got \"" << Escaped(Rest())
+           << "\"";
+  }
+  seen_ = found + text.size();
+  return testing::AssertionSuccess();
+}
+
 int ChildRun::Wait() {
+  if (shellPid_ > 0) {
+    Command(kCommandWait);
+    const ShellEvent event = NextShellEvent();
+    if (event.kind != kJobEnded) {
+      ADD_FAILURE() << "the program did not end";
+      return -1;
+    }
+    pid_ = -1;
+    while (ReadSome(0) == Read::kData) {
+    }
+    return ExitCodeOf(event.value);
+  }
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   int status = 0;
   while (waitpid(pid_, &status, WNOHANG) == 0) {
@@ -145,10 +334,25 @@ int ChildRun::Wait() {
   return ExitCodeOf(status);
 }
 
+int ChildRun::WaitForStop() {
+  Command(kCommandWait);
+  const ShellEvent event = NextShellEvent();
+  if (event.kind == kJobEnded) pid_ = -1;
+  return event.kind == kJobStopped ? event.value : 0;
+}
+
+void ChildRun::Continue(Resume resume) {
+  Command(resume == Resume::kForeground ? kCommandForeground : kCommandBackground);
+}
+
 termios ChildRun::Settings() const {
   termios now{};
   EXPECT_EQ(tcgetattr(inputFd_, &now), 0);
   return now;
+}
+
+void ChildRun::SetSettings(const termios& settings) {
+  EXPECT_EQ(tcsetattr(inputFd_, TCSANOW, &settings), 0);
 }
 
 ChildRun::Read ChildRun::ReadSome(int milliseconds) {
@@ -163,6 +367,28 @@ ChildRun::Read ChildRun::ReadSome(int milliseconds) {
   }
   output_.append(buffer.data(), static_cast<std::size_t>(count));
   return Read::kData;
+}
+
+// The program's output is taken in meanwhile, so that it never waits for a full terminal.
+ChildRun::ShellEvent ChildRun::NextShellEvent() {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::array<pollfd, 2> ready{
+        {{eventFd_, POLLIN, 0}, {outputClosed_ ? -1 : outputFd_, POLLIN, 0}}};
+    if (poll(ready.data(), ready.size(), kPollMilliseconds) <= 0) continue;
+    if (ready[1].revents != 0) ReadSome(0);
+    if (ready[0].revents != 0) {
+      std::array<int, 2> event{};
+      if (read(eventFd_, event.data(), sizeof event) != static_cast<ssize_t>(sizeof event)) break;
+      return {event[0], event[1]};
+    }
+  }
+  ADD_FAILURE() << "the job shell reported nothing";
+  return {};
+}
+
+void ChildRun::Command(char command) {
+  ASSERT_EQ(write(commandFd_, &command, 1), 1);
 }
 
 }  // namespace gj::test
