@@ -33,6 +33,9 @@ A result or a notice waits at " CR:" for Enter. The elimination works in place:
 after a successful D, I or S the system held, and what W writes, is the identity
 with x as its right-hand side.
 
+Ctrl+Z is an ordinary key. To stop the program, send it SIGTSTP from another
+terminal (kill -TSTP PID); fg brings it back with its screen redrawn.
+
 Data file: plain text, one number per line, CR LF line ends (LF alone is read
 too). Line 1 is the order N; then the N*N coefficients row by row, then the N
 right-hand sides, each in 17 characters such as " 2.5000000000E+00".

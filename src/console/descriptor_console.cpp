@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "bytes/control_bytes.h"
 #include "bytes/cp437.h"
 #include "bytes/write_all.h"
+#include "console/job_control.h"
 #include "console/process_cleanup.h"
 #include "console/scan_codes.h"
 #include "console/terminal.h"
@@ -74,7 +76,19 @@ void DescriptorConsole::Start() {
   started_ = true;
   SetReportOutput(this);
   InstallExitHandlers(outputFd_);
-  if (terminalMode_ && !EnterRawMode(inputFd_)) terminalMode_ = false;
+  if (terminalMode_) StartTerminal();
+}
+
+// Job control comes first, so that a stop finds its handler as soon as raw mode is on.
+void DescriptorConsole::StartTerminal() {
+  jobControl_ = InstallJobControl();
+  if (EnterRawMode(inputFd_)) {
+    redraws_ = jobControl_ && outputIsTerminal_;
+    return;
+  }
+  terminalMode_ = false;
+  if (jobControl_) RemoveJobControl();
+  jobControl_ = false;
 }
 
 int DescriptorConsole::Finish() {
@@ -87,6 +101,9 @@ void DescriptorConsole::Stop() {
   if (!started_) return;
   started_ = false;
   RestoreTerminal();
+  if (jobControl_) RemoveJobControl();
+  jobControl_ = false;
+  redraws_ = false;
   RemoveExitHandlers();
   SetReportOutput(nullptr);
 }
@@ -110,7 +127,9 @@ void DescriptorConsole::Write(std::string_view text) {
 }
 
 void DescriptorConsole::ClearScreen() {
-  if (!ended_) Append(kClearScreen);
+  if (ended_) return;
+  Emit(kClearScreen);
+  screen_.Clear();
 }
 
 void DescriptorConsole::Flush() {
@@ -118,6 +137,11 @@ void DescriptorConsole::Flush() {
 }
 
 void DescriptorConsole::Append(std::string_view bytes) {
+  if (redraws_) screen_.Add(bytes);
+  Emit(bytes);
+}
+
+void DescriptorConsole::Emit(std::string_view bytes) {
   while (!bytes.empty()) {
     if (outputSize_ == output_.size()) FlushAt(kFaultOutputBufferFull);
     const std::size_t count = std::min(bytes.size(), output_.size() - outputSize_);
@@ -157,6 +181,8 @@ bool DescriptorConsole::FillInput() {
   inputPosition_ = 0;
   inputSize_ = 0;
   while (true) {
+    // On a terminal the wait comes first: a continue wakes it for the redraw.
+    if (terminalMode_) WaitForInput(kWaitForever);
     const ssize_t count = read(inputFd_, input_.data(), input_.size());
     if (count > 0) {
       inputSize_ = static_cast<std::size_t>(count);
@@ -164,7 +190,7 @@ bool DescriptorConsole::FillInput() {
     }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno == EAGAIN) {
-      InputArrivesWithin(kWaitForever);
+      if (!terminalMode_) WaitForInput(kWaitForever);
       continue;
     }
     return false;  // the end of the data, or a terminal that hung up (EIO)
@@ -173,12 +199,28 @@ bool DescriptorConsole::FillInput() {
 
 bool DescriptorConsole::InputArrivesWithin(int milliseconds) {
   FlushAt(kFaultOutputBeforeRead);
-  pollfd ready{inputFd_, POLLIN, 0};
-  int result = 0;
-  do {
-    result = poll(&ready, 1, milliseconds);
-  } while (result < 0 && errno == EINTR);
-  return result > 0;
+  return WaitForInput(milliseconds);
+}
+
+bool DescriptorConsole::WaitForInput(int milliseconds) {
+  std::array<pollfd, 2> watched{{{inputFd_, POLLIN, 0}, {JobControlWakeFd(), POLLIN, 0}}};
+  const nfds_t count = jobControl_ ? watched.size() : 1;
+  while (true) {
+    if (jobControl_) {
+      if (TakeRedrawRequest() && redraws_) Redraw();
+      if (!TerminalInForeground()) return true;
+    }
+    const int result = poll(watched.data(), count, milliseconds);
+    if (result < 0 && errno == EINTR) continue;
+    if (result > 0 && watched[0].revents == 0) continue;  // only woken by a continue
+    return result > 0;
+  }
+}
+
+void DescriptorConsole::Redraw() {
+  Emit(kClearScreen);
+  Emit(screen_.Replay());
+  FlushAt(kFaultOutputBeforeRead);
 }
 
 // Every byte is one key; CR, LF and CR LF are each one Enter.

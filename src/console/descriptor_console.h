@@ -3,8 +3,10 @@
 // screen.
 //
 // Terminal mode (the input is a terminal): raw mode, escape sequences decoded into keys, output
-// bytes that a terminal would act on shown as their code page 437 glyphs. Stream mode (a pipe or
-// a file): every input byte is one keystroke, output goes out as it is. When the input ends the
+// bytes that a terminal would act on shown as their code page 437 glyphs, and job control: after
+// a stop and a continue in the foreground, raw mode again and, when the output is the terminal,
+// the screen redrawn from what was written since the last clear screen. Stream mode (a pipe or a
+// file): every input byte is one keystroke, output goes out as it is. When the input ends the
 // console writes a line end and is Ended; Finish() then gives exit code 255.
 
 #include <array>
@@ -18,6 +20,7 @@
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
 #include "console/runtime_error.h"
+#include "console/screen_record.h"
 
 namespace gj {
 
@@ -49,7 +52,8 @@ class DescriptorConsole final : public Console, private ReportOutput {
   DescriptorConsole(const DescriptorConsole&) = delete;
   DescriptorConsole& operator=(const DescriptorConsole&) = delete;
 
-  // Enters raw mode (terminal mode) and installs the handlers that restore the terminal.
+  // Enters raw mode (terminal mode) and installs the handlers that restore the terminal and those
+  // of job control.
   void Start();
   // Flushes the output and restores the terminal; returns the exit code of the run.
   int Finish();
@@ -69,13 +73,20 @@ class DescriptorConsole final : public Console, private ReportOutput {
   bool WritePendingForReport() override;
   int ReportFd() const override { return outputFd_; }
 
+  void StartTerminal();
+  // Adds to the output buffer, and to the screen record when the screen can be redrawn.
   void Append(std::string_view bytes);
+  void Emit(std::string_view bytes);
   void FlushAt(const RunTimeFault& fault);
   // Writes the buffered output; false when the output has failed.
   bool WritePending();
   // Reads the next block of input, flushing the output first; false at the end of the input.
   bool FillInput();
   bool InputArrivesWithin(int milliseconds);
+  // Waits until the input has a byte or the time is up (false); redraws after a continue. In the
+  // background it returns true at once, so that the read stops the program.
+  bool WaitForInput(int milliseconds);
+  void Redraw();
   std::optional<Keystroke> NextStreamKey();
   std::optional<Keystroke> NextTerminalKey();
   void EndInput();
@@ -86,10 +97,13 @@ class DescriptorConsole final : public Console, private ReportOutput {
   bool terminalMode_;
   bool outputIsTerminal_;
   bool started_ = false;
+  bool jobControl_ = false;
+  bool redraws_ = false;  // job control with the output on a terminal
   bool outputFailed_ = false;
 
   std::array<char, kOutputBufferSize> output_{};
   std::size_t outputSize_ = 0;
+  ScreenRecord screen_;
 
   std::array<std::uint8_t, kInputBlockSize> input_{};
   std::size_t inputSize_ = 0;

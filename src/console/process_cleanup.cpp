@@ -17,6 +17,7 @@ namespace gj {
 namespace {
 
 constexpr std::string_view kInterruptNotice = "^C\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
 
 // The signals after which the terminal is restored and the signal acts as it would have.
 constexpr std::array kRestoringSignals = {SIGTERM, SIGHUP, SIGQUIT};
@@ -25,6 +26,7 @@ constexpr std::array kRestoringSignals = {SIGTERM, SIGHUP, SIGQUIT};
 // on it only.
 struct CleanupState {
   int outputFd = STDOUT_FILENO;
+  bool outputIsTerminal = false;
   struct sigaction previousInterrupt {};
   struct sigaction previousPipe {};
   struct sigaction previousFileSize {};
@@ -46,6 +48,8 @@ void OnInterrupt(int) {
 // Restore, then let the signal end the program as it would have, so the caller sees it.
 void OnTerminatingSignal(int signal) {
   RemoveTemporaryFile();
+  // On the terminal, what the shell writes next ("Terminated", its prompt) starts a line.
+  if (cleanup.outputIsTerminal && RawModeOn()) WriteAll(cleanup.outputFd, kLineEnd);
   RestoreTerminal();
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
@@ -74,6 +78,7 @@ void InstallHandler(int signal, void (*handler)(int), struct sigaction& previous
 
 void InstallExitHandlers(int outputFd) {
   cleanup.outputFd = outputFd;
+  cleanup.outputIsTerminal = isatty(outputFd) == 1;
   InstallHandler(SIGINT, OnInterrupt, cleanup.previousInterrupt);
   for (std::size_t k = 0; k < kRestoringSignals.size(); ++k) {
     InstallHandler(kRestoringSignals[k], OnTerminatingSignal, cleanup.previousRestoring[k]);
@@ -93,6 +98,7 @@ void RemoveExitHandlers() {
   sigaction(SIGXFSZ, &cleanup.previousFileSize, nullptr);
   std::set_terminate(cleanup.previousTerminate);
   cleanup.outputFd = STDOUT_FILENO;
+  cleanup.outputIsTerminal = false;
 }
 
 bool RegisterTemporaryFile(std::string_view path) {

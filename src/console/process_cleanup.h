@@ -3,8 +3,9 @@
 // mode and the one temporary file that must not outlive the run.
 //
 // Ctrl+C (SIGINT) stands for Ctrl+Break: "^C", a line end, exit code 255. SIGTERM, SIGHUP and
-// SIGQUIT restore and then end the program through the signal itself. A closed pipe shows as a
-// failed write (SIGPIPE is ignored). An uncaught exception restores before the program aborts.
+// SIGQUIT restore and then end the program through the signal itself; in raw mode on a terminal a
+// line end comes first, so that the cursor is at the start of a fresh line. A closed pipe shows as
+// a failed write (SIGPIPE is ignored). An uncaught exception restores before the program aborts.
 
 #include <string_view>
 

@@ -3,171 +3,24 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <string>
-#include <string_view>
 
+#include "pty_child.h"
 #include "support/run_program.h"
 
 namespace gj::test {
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(10);  // only reached when a test fails
-constexpr int kPollMilliseconds = 20;
 constexpr int kExitInterrupted = 255;
 constexpr int kSignalExitBase = 128;
 
 const std::string kClear = "\x1b[H\x1b[2J";
 const std::string kEchoGap = "\r\n\r\n";
-
-bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-// The program as a child process, on a new pseudo-terminal or on two pipes.
-class ChildRun {
- public:
-  enum class Kind { kTerminal, kPipes };
-
-  explicit ChildRun(Kind kind) {
-    int childIn = -1;
-    int childOut = -1;
-    if (kind == Kind::kTerminal) {
-      EXPECT_EQ(openpty(&inputFd_, &childIn, nullptr, nullptr, nullptr), 0);
-      EXPECT_EQ(tcgetattr(childIn, &before_), 0);
-      fcntl(inputFd_, F_SETFD, FD_CLOEXEC);
-      outputFd_ = inputFd_;
-    } else {
-      int toChild[2];
-      int fromChild[2];
-      EXPECT_EQ(pipe2(toChild, O_CLOEXEC), 0);
-      EXPECT_EQ(pipe2(fromChild, O_CLOEXEC), 0);
-      childIn = toChild[0];
-      inputFd_ = toChild[1];
-      childOut = fromChild[1];
-      outputFd_ = fromChild[0];
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (kind == Kind::kTerminal) {
-        if (login_tty(childIn) != 0) _exit(126);
-      } else {
-        dup2(childIn, STDIN_FILENO);
-        dup2(childOut, STDOUT_FILENO);
-      }
-      execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(childIn);
-    if (childOut >= 0) close(childOut);
-  }
-
-  ~ChildRun() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (outputFd_ != inputFd_) close(outputFd_);
-    close(inputFd_);
-  }
-  ChildRun(const ChildRun&) = delete;
-  ChildRun& operator=(const ChildRun&) = delete;
-
-  void Send(std::string_view bytes) {
-    ASSERT_EQ(write(inputFd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  void Signal(int signal) { kill(pid_, signal); }
-
-  // The next bytes the program writes must be exactly `text`.
-  testing::AssertionResult Expect(std::string_view text) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (output_.size() < seen_ + text.size() && std::chrono::steady_clock::now() < deadline) {
-      if (ReadSome() == Read::kClosed) break;
-    }
-    const std::string next = output_.substr(seen_, text.size());
-    if (next != text) {
-      return testing::AssertionFailure()
-             << "expected \"" << Escaped(text) << "\"\n  but got \"" << Escaped(next) << "\"";
-    }
-    seen_ += text.size();
-    return testing::AssertionSuccess();
-  }
-
-  // Waits for the end of the program; its exit code, or 128 + the signal that ended it.
-  int Wait() {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ADD_FAILURE() << "the program did not end";
-        return -1;
-      }
-      ReadSome();
-    }
-    ended_ = true;
-    while (ReadSome(0) == Read::kData) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalExitBase + WTERMSIG(status);
-  }
-
-  // The terminal's settings now (through the master side, which reports those of the terminal).
-  termios Settings() const {
-    termios now{};
-    EXPECT_EQ(tcgetattr(inputFd_, &now), 0);
-    return now;
-  }
-  const termios& Before() const { return before_; }
-  // What came after the bytes that Expect has taken.
-  std::string Rest() const { return output_.substr(seen_); }
-
- private:
-  enum class Read { kData, kNothingYet, kClosed };
-
-  Read ReadSome(int milliseconds = kPollMilliseconds) {
-    pollfd ready{outputFd_, POLLIN, 0};
-    if (poll(&ready, 1, milliseconds) <= 0) return Read::kNothingYet;
-    char buffer[4096];
-    const ssize_t count = read(outputFd_, buffer, sizeof buffer);
-    if (count <= 0) return Read::kClosed;  // EIO once the terminal has no other end
-    output_.append(buffer, static_cast<std::size_t>(count));
-    return Read::kData;
-  }
-
-  static std::string Escaped(std::string_view text) {
-    std::string shown;
-    for (char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte >= 32 && byte < 127) {
-        shown += c;
-      } else {
-        char code[8];
-        std::snprintf(code, sizeof code, "\\x%02x", byte);
-        shown += code;
-      }
-    }
-    return shown;
-  }
-
-  int inputFd_ = -1;
-  int outputFd_ = -1;
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  termios before_{};
-  std::string output_;
-  std::size_t seen_ = 0;
-};
 
 struct MenuKey {
   const char* name;
@@ -180,12 +33,7 @@ TEST(TerminalMode, RawWhileRunningRestoredAfterExit) {
   ChildRun run(ChildRun::Kind::kTerminal);
   ASSERT_TRUE(run.Expect(MenuScreen()));
   const termios raw = run.Settings();
-  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
-  EXPECT_NE(raw.c_lflag & ISIG, 0u);
-  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
-  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
-  EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
-  EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+  EXPECT_TRUE(InRawMode(raw));
   EXPECT_EQ(raw.c_cc[VINTR], run.Before().c_cc[VINTR]);
 
   const MenuKey keys[] = {
@@ -268,13 +116,14 @@ TEST(TerminalMode, InterruptAtTheMenu) {
 
 class TerminatingSignalTest : public testing::TestWithParam<int> {};
 
-// The terminal is restored and the signal then ends the program as it would have.
+// The cursor goes to the start of a fresh line, for what the shell writes next; the terminal is
+// restored and the signal then ends the program as it would have.
 TEST_P(TerminatingSignalTest, RestoresTheTerminalAndEndsThroughTheSignal) {
   ChildRun run(ChildRun::Kind::kTerminal);
   ASSERT_TRUE(run.Expect(MenuScreen()));
   run.Signal(GetParam());
   EXPECT_EQ(run.Wait(), kSignalExitBase + GetParam());
-  EXPECT_EQ(run.Rest(), "");
+  EXPECT_EQ(run.Rest(), "\r\n");
   EXPECT_TRUE(SameSettings(run.Settings(), run.Before()));
 }
 

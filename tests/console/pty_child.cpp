@@ -1,0 +1,394 @@
+#include "pty_child.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace gj::test {
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(10);  // only reached when a test fails
+constexpr int kPollMilliseconds = 20;
+constexpr int kSignalExitBase = 128;
+constexpr int kCannotStart = 126;
+constexpr int kCannotExecute = 127;
+
+// What the job shell reports, and what it is told.
+constexpr int kJobStarted = 1;
+constexpr int kJobStopped = 2;
+constexpr int kJobEnded = 3;
+constexpr char kCommandWait = 'w';
+constexpr char kCommandForeground = 'f';
+constexpr char kCommandBackground = 'b';
+
+std::string Escaped(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= ' ' && byte < 0x7f) {
+      shown += c;
+    } else {
+      std::array<char, 8> code{};
+      std::snprintf(code.data(), code.size(), "\\x%02x", byte);
+      shown += code.data();
+    }
+  }
+  return shown;
+}
+
+int ExitCodeOf(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalExitBase + WTERMSIG(status);
+}
+
+void Report(int eventFd, int kind, int value) {
+  const std::array<int, 2> event{kind, value};
+  if (write(eventFd, event.data(), sizeof event) != static_cast<ssize_t>(sizeof event)) {
+    _exit(kCannotStart);
+  }
+}
+
+// The job shell, in the child that leads the terminal's session: starts the program in a process
+// group of its own (so that its stops are not discarded, as they are in an orphaned group), then
+// does what the test tells it, as an interactive shell does for its jobs.
+[[noreturn]] void RunJobShell(int terminal, bool foreground, int programOutput, int commands,
+                              int events) {
+  if (login_tty(terminal) != 0) _exit(kCannotStart);
+  signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground while it is not in it
+  const pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    if (foreground) tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    if (programOutput >= 0) dup2(programOutput, STDOUT_FILENO);
+    execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
+    _exit(kCannotExecute);
+  }
+  setpgid(program, program);
+  if (programOutput >= 0) close(programOutput);
+  Report(events, kJobStarted, program);
+  char command = 0;
+  while (read(commands, &command, 1) == 1) {
+    if (command == kCommandWait) {
+      int status = 0;
+      while (waitpid(program, &status, WUNTRACED) < 0 && errno == EINTR) {
+      }
+      if (WIFSTOPPED(status)) {
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        Report(events, kJobStopped, WSTOPSIG(status));
+      } else {
+        Report(events, kJobEnded, status);
+      }
+    } else {
+      if (command == kCommandForeground) tcsetpgrp(STDIN_FILENO, program);
+      kill(-program, SIGCONT);
+    }
+  }
+  kill(-program, SIGKILL);
+  _exit(0);
+}
+
+}  // namespace
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+testing::AssertionResult InRawMode(const termios& settings) {
+  if ((settings.c_lflag & (ICANON | ECHO | IEXTEN)) != 0) {
+    return testing::AssertionFailure() << "canonical input, echo or extensions on";
+  }
+  if ((settings.c_lflag & ISIG) == 0) return testing::AssertionFailure() << "no signal keys";
+  if ((settings.c_iflag & (ICRNL | IXON)) != 0) {
+    return testing::AssertionFailure() << "CR translated or flow control on";
+  }
+  if ((settings.c_oflag & OPOST) != 0) return testing::AssertionFailure() << "output processed";
+  if (settings.c_cc[VSUSP] != _POSIX_VDISABLE || settings.c_cc[VQUIT] != _POSIX_VDISABLE) {
+    return testing::AssertionFailure() << "a suspend or quit key";
+  }
+  return testing::AssertionSuccess();
+}
+
+ChildRun::ChildRun(Kind kind) : kind_(kind) {
+  switch (kind) {
+    case Kind::kTerminal:
+    case Kind::kPipes:
+      StartProgram(kind);
+      break;
+    case Kind::kForegroundJob:
+    case Kind::kBackgroundJob:
+    case Kind::kOutputToPipeJob:
+      StartJob(kind);
+      break;
+    case Kind::kInteractiveShell:
+      StartShell();
+      break;
+  }
+}
+
+void ChildRun::StartProgram(Kind kind) {
+  int childIn = -1;
+  int childOut = -1;
+  if (kind == Kind::kTerminal) {
+    EXPECT_EQ(openpty(&inputFd_, &childIn, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(tcgetattr(childIn, &before_), 0);
+    fcntl(inputFd_, F_SETFD, FD_CLOEXEC);
+    outputFd_ = inputFd_;
+  } else {
+    std::array<int, 2> toChild{};
+    std::array<int, 2> fromChild{};
+    EXPECT_EQ(pipe2(toChild.data(), O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(fromChild.data(), O_CLOEXEC), 0);
+    childIn = toChild[0];
+    inputFd_ = toChild[1];
+    childOut = fromChild[1];
+    outputFd_ = fromChild[0];
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (kind == Kind::kTerminal) {
+      if (login_tty(childIn) != 0) _exit(kCannotStart);
+    } else {
+      dup2(childIn, STDIN_FILENO);
+      dup2(childOut, STDOUT_FILENO);
+    }
+    execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
+    _exit(kCannotExecute);
+  }
+  close(childIn);
+  if (childOut >= 0) close(childOut);
+}
+
+void ChildRun::StartJob(Kind kind) {
+  int terminal = -1;
+  EXPECT_EQ(openpty(&inputFd_, &terminal, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(tcgetattr(terminal, &before_), 0);
+  fcntl(inputFd_, F_SETFD, FD_CLOEXEC);
+  outputFd_ = inputFd_;
+  int programOutput = -1;
+  if (kind == Kind::kOutputToPipeJob) {
+    std::array<int, 2> fromProgram{};
+    EXPECT_EQ(pipe2(fromProgram.data(), O_CLOEXEC), 0);
+    outputFd_ = fromProgram[0];
+    programOutput = fromProgram[1];
+  }
+  std::array<int, 2> commands{};
+  std::array<int, 2> events{};
+  EXPECT_EQ(pipe2(commands.data(), O_CLOEXEC), 0);
+  EXPECT_EQ(pipe2(events.data(), O_CLOEXEC), 0);
+  shellPid_ = fork();
+  if (shellPid_ == 0) {
+    RunJobShell(terminal, kind != Kind::kBackgroundJob, programOutput, commands[0], events[1]);
+  }
+  close(terminal);
+  if (programOutput >= 0) close(programOutput);
+  close(commands[0]);
+  close(events[1]);
+  commandFd_ = commands[1];
+  eventFd_ = events[0];
+  const ShellEvent started = NextShellEvent();
+  EXPECT_EQ(started.kind, kJobStarted);
+  pid_ = started.value;
+}
+
+void ChildRun::StartShell() {
+  int terminal = -1;
+  EXPECT_EQ(openpty(&inputFd_, &terminal, nullptr, nullptr, nullptr), 0);
+  fcntl(inputFd_, F_SETFD, FD_CLOEXEC);
+  outputFd_ = inputFd_;
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (login_tty(terminal) != 0) _exit(kCannotStart);
+    setenv("PS1", "$ ", 1);
+    setenv("HISTFILE", "/dev/null", 1);
+    execlp("bash", "bash", "--norc", "--noprofile", "--noediting", "+o", "history", "-i",
+           static_cast<char*>(nullptr));
+    _exit(kCannotExecute);
+  }
+  close(terminal);
+}
+
+ChildRun::~ChildRun() {
+  if (shellPid_ > 0) {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    kill(shellPid_, SIGKILL);
+    waitpid(shellPid_, nullptr, 0);
+    close(commandFd_);
+    close(eventFd_);
+  } else if (pid_ > 0 && !ended_) {
+    if (kind_ == Kind::kInteractiveShell) {
+      const pid_t job = tcgetpgrp(inputFd_);
+      if (job > 0 && job != pid_) kill(-job, SIGKILL);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (outputFd_ != inputFd_) close(outputFd_);
+  close(inputFd_);
+}
+
+void ChildRun::Send(std::string_view bytes) {
+  ASSERT_EQ(write(inputFd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+void ChildRun::Signal(int signal) {
+  if (kind_ == Kind::kInteractiveShell) {
+    const pid_t job = tcgetpgrp(inputFd_);
+    ASSERT_GT(job, 0);
+    ASSERT_NE(job, pid_) << "the shell has the terminal, no job";
+    kill(job, signal);
+    return;
+  }
+  kill(pid_, signal);
+}
+
+// The program's pending signals, from the masks in /proc (of the thread and of the process).
+testing::AssertionResult ChildRun::AwaitDelivery(int signal) {
+  const std::string statusFile = "/proc/" + std::to_string(pid_) + "/status";
+  const unsigned long long bit = 1ULL << (signal - 1);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream status(statusFile);
+    std::string line;
+    bool pending = false;
+    while (std::getline(status, line)) {
+      if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+        pending = pending || (std::stoull(line.substr(line.find(':') + 1), nullptr, 16) & bit) != 0;
+      }
+    }
+    if (!status.eof()) return testing::AssertionFailure() << "no " << statusFile;
+    if (!pending) return testing::AssertionSuccess();
+    poll(nullptr, 0, 1);
+  }
+  return testing::AssertionFailure() << "signal " << signal << " still pending";
+}
+
+testing::AssertionResult ChildRun::Expect(std::string_view text) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (output_.size() < seen_ + text.size() && std::chrono::steady_clock::now() < deadline) {
+    if (ReadSome(kPollMilliseconds) == Read::kClosed) break;
+  }
+  const std::string next = output_.substr(seen_, text.size());
+  if (next != text) {
+    return testing::AssertionFailure()
+           << "expected \"" << Escaped(text) << "\"\n  but got \"" << Escaped(next) << "\"";
+  }
+  seen_ += text.size();
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ChildRun::Await(std::string_view text) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  std::size_t found = output_.find(text, seen_);
+  while (found == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    if (ReadSome(kPollMilliseconds) == Read::kClosed) break;
+    found = output_.find(text, seen_);
+  }
+  if (found == std::string::npos) {
+    return testing::AssertionFailure()
+           << "\"" << Escaped(text) << "\" did not come; after it got \"" << Escaped(Rest())
+           << "\"";
+  }
+  seen_ = found + text.size();
+  return testing::AssertionSuccess();
+}
+
+int ChildRun::Wait() {
+  if (shellPid_ > 0) {
+    Command(kCommandWait);
+    const ShellEvent event = NextShellEvent();
+    if (event.kind != kJobEnded) {
+      ADD_FAILURE() << "the program did not end";
+      return -1;
+    }
+    pid_ = -1;
+    while (ReadSome(0) == Read::kData) {
+    }
+    return ExitCodeOf(event.value);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the program did not end";
+      return -1;
+    }
+    ReadSome(kPollMilliseconds);
+  }
+  ended_ = true;
+  while (ReadSome(0) == Read::kData) {
+  }
+  return ExitCodeOf(status);
+}
+
+int ChildRun::WaitForStop() {
+  Command(kCommandWait);
+  const ShellEvent event = NextShellEvent();
+  if (event.kind == kJobEnded) pid_ = -1;
+  return event.kind == kJobStopped ? event.value : 0;
+}
+
+void ChildRun::Continue(Resume resume) {
+  Command(resume == Resume::kForeground ? kCommandForeground : kCommandBackground);
+}
+
+termios ChildRun::Settings() const {
+  termios now{};
+  EXPECT_EQ(tcgetattr(inputFd_, &now), 0);
+  return now;
+}
+
+void ChildRun::SetSettings(const termios& settings) {
+  EXPECT_EQ(tcsetattr(inputFd_, TCSANOW, &settings), 0);
+}
+
+ChildRun::Read ChildRun::ReadSome(int milliseconds) {
+  if (outputClosed_) return Read::kClosed;
+  pollfd ready{outputFd_, POLLIN, 0};
+  if (poll(&ready, 1, milliseconds) <= 0) return Read::kNothingYet;
+  std::array<char, 4096> buffer{};
+  const ssize_t count = read(outputFd_, buffer.data(), buffer.size());
+  if (count <= 0) {
+    outputClosed_ = true;  // EIO once the terminal has no other end
+    return Read::kClosed;
+  }
+  output_.append(buffer.data(), static_cast<std::size_t>(count));
+  return Read::kData;
+}
+
+// The program's output is taken in meanwhile, so that it never waits for a full terminal.
+ChildRun::ShellEvent ChildRun::NextShellEvent() {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::array<pollfd, 2> ready{
+        {{eventFd_, POLLIN, 0}, {outputClosed_ ? -1 : outputFd_, POLLIN, 0}}};
+    if (poll(ready.data(), ready.size(), kPollMilliseconds) <= 0) continue;
+    if (ready[1].revents != 0) ReadSome(0);
+    if (ready[0].revents != 0) {
+      std::array<int, 2> event{};
+      if (read(eventFd_, event.data(), sizeof event) != static_cast<ssize_t>(sizeof event)) break;
+      return {event[0], event[1]};
+    }
+  }
+  ADD_FAILURE() << "the job shell reported nothing";
+  return {};
+}
+
+void ChildRun::Command(char command) {
+  ASSERT_EQ(write(commandFd_, &command, 1), 1);
+}
+
+}  // namespace gj::test

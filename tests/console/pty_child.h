@@ -1,0 +1,93 @@
+#pragma once
+// The built program as a child process: on a pseudo-terminal of its own, on two pipes, or as a job
+// of a job-control shell that leads the pseudo-terminal's session (a small one of the test's own,
+// or an interactive bash). Its output is collected and matched byte for byte.
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+namespace gj::test {
+
+bool SameSettings(const termios& a, const termios& b);
+// Raw mode as the console sets it; a failure names the flags that are wrong.
+testing::AssertionResult InRawMode(const termios& settings);
+
+class ChildRun {
+ public:
+  enum class Kind {
+    kTerminal,          // the program leads its own session on a new pseudo-terminal
+    kPipes,             // standard input and output are pipes
+    kForegroundJob,     // the test's job shell starts the program as its foreground job
+    kBackgroundJob,     // the same, as a background job
+    kOutputToPipeJob,   // a foreground job whose standard output is a pipe
+    kInteractiveShell,  // bash -i leads the session; the program is started by typing its path
+  };
+  enum class Resume { kForeground, kBackground };
+
+  explicit ChildRun(Kind kind);
+  ~ChildRun();
+  ChildRun(const ChildRun&) = delete;
+  ChildRun& operator=(const ChildRun&) = delete;
+
+  void Send(std::string_view bytes);
+  // To the program (for kInteractiveShell: to the shell's foreground job).
+  void Signal(int signal);
+  // Waits until a signal sent to the program is no longer pending: its handler has begun.
+  testing::AssertionResult AwaitDelivery(int signal);
+
+  // The next bytes written must be exactly `text`.
+  testing::AssertionResult Expect(std::string_view text);
+  // Skips what is written until `text` has come, and takes it too.
+  testing::AssertionResult Await(std::string_view text);
+  // What came after the bytes that Expect and Await have taken.
+  std::string Rest() const { return output_.substr(seen_); }
+
+  // Waits for the end of the program (for kInteractiveShell: of the shell); its exit code, or
+  // 128 + the signal that ended it.
+  int Wait();
+
+  // The jobs only, through their shell: waits until the program stops (the shell then takes the
+  // terminal back, leaving its settings as the program left them) and returns the signal that
+  // stopped it, 0 when it ended instead. Resume hands the terminal to the program when in the
+  // foreground, then sends SIGCONT.
+  int WaitForStop();
+  void Continue(Resume resume);
+
+  // The terminal's settings, through the master side, which reports and sets those of the terminal.
+  termios Settings() const;
+  void SetSettings(const termios& settings);
+  const termios& Before() const { return before_; }
+
+ private:
+  enum class Read { kData, kNothingYet, kClosed };
+  struct ShellEvent {
+    int kind = 0;
+    int value = 0;
+  };
+
+  void StartJob(Kind kind);
+  void StartProgram(Kind kind);
+  void StartShell();
+  Read ReadSome(int milliseconds);
+  ShellEvent NextShellEvent();
+  void Command(char command);
+
+  Kind kind_;
+  int inputFd_ = -1;
+  int outputFd_ = -1;
+  int commandFd_ = -1;  // to the job shell
+  int eventFd_ = -1;    // from the job shell
+  pid_t pid_ = -1;      // the program, or the shell that leads the session
+  pid_t shellPid_ = -1;
+  bool ended_ = false;
+  bool outputClosed_ = false;
+  termios before_{};
+  std::string output_;
+  std::size_t seen_ = 0;
+};
+
+}  // namespace gj::test
