@@ -63,11 +63,11 @@ struct ShownCommand {
   std::string output;   // the lines shown under it, each with its LF
 };
 
-// The "$ " lines of the README's section on the commands for scripts and the lines under each,
-// in its code blocks; "·" stands for a blank.
+// The "$ " lines of the README's Scripting section and the lines under each, in its code blocks;
+// "·" stands for a blank.
 std::vector<ShownCommand> ReadmeCommands() {
   const std::string readme = ReadWholeFile(std::string(GJ_SOURCE_DIR) + "/README.md");
-  const std::size_t start = readme.find("### The commands for scripts");
+  const std::size_t start = readme.find("## Scripting\n");
   const std::size_t end = readme.find("\n## ", start);
   std::istringstream lines(readme.substr(start, end - start));
   std::vector<ShownCommand> shown;
@@ -90,16 +90,17 @@ std::vector<ShownCommand> ReadmeCommands() {
   return shown;
 }
 
-// Each command that the README shows, run from the project's root with the built program,
-// prints what is shown under it (standard error included, where it comes in the output).
+// Each command that the README shows, run in order in a directory that has the project's
+// examples/ (as in the project's root) with the built program, prints what is shown under it
+// (standard error included, where it comes in the output).
 TEST(Examples, ReadmeCommandsPrintWhatIsShown) {
   const std::vector<ShownCommand> shown = ReadmeCommands();
   ASSERT_GE(shown.size(), 6u);
   const std::string binary = GAUSSJORDAN_BINARY;
-  const std::string setup = "cd " + ShellQuoted(GJ_SOURCE_DIR) +
-                            " && PATH=" + ShellQuoted(binary.substr(0, binary.rfind('/'))) +
-                            ":\"$PATH\" && ";
+  const std::string setup =
+      "PATH=" + ShellQuoted(binary.substr(0, binary.rfind('/'))) + ":\"$PATH\" && ";
   TemporaryDirectory directory;
+  ASSERT_EQ(RunShell("ln -s " + ShellQuoted(kExamples) + " examples", directory).exitCode, 0);
   for (const ShownCommand& c : shown) {
     EXPECT_EQ(RunShell(setup + c.command + " 2>&1", directory).output, c.output) << c.command;
   }
