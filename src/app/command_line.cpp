@@ -158,7 +158,10 @@ CommandLine UsageError(std::optional<FileCommand> command, std::string problem) 
 }
 
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append("'").append(text).append("'");
+  return quoted;
 }
 
 // A setting's value: a whole decimal number in low..high, or nothing.
