@@ -18,11 +18,11 @@ constexpr std::string_view kHelpOption = "--help";
 constexpr std::string_view kVersionOption = "--version";
 constexpr std::string_view kProgramUsage =
     "usage: gaussjordan [--help | --version]\n"
-    "       gaussjordan solve|inverse|determinant [OPTION]... [FILE]...\n";
+    "       gaussjordan solve|inverse|determinant|check [OPTION]... [FILE]...\n";
 
 constexpr std::string_view kHelp =
     R"(Usage: gaussjordan [--help | --version]
-       gaussjordan solve|inverse|determinant [OPTION]... [FILE]...
+       gaussjordan solve|inverse|determinant|check [OPTION]... [FILE]...
 
 Solves a square system of linear equations A x = B of order 2 to 20 by
 Gauss-Jordan elimination without row exchanges, and shows the determinant of A,
@@ -51,7 +51,8 @@ right-hand sides, each in 17 characters such as " 2.5000000000E+00".
 Commands for scripts: solve, inverse and determinant read each FILE (a path as
 given; - or no FILE: standard input) as R reads the data file, and print the
 solution, the inverse or the determinant on standard output, with LF line ends
-and no menu. Their options: gaussjordan solve --help. For example:
+and no menu; check prints how far the solution can be trusted. Their options:
+gaussjordan solve --help. For example:
   gaussjordan solve -w 12 -d -1 examples/SYSTEM3.DAT
 
 Scripting the menu: when standard input is not a terminal, every byte is one
@@ -76,7 +77,9 @@ struct CommandText {
   std::string_view synopsis;  // after the command's name
   std::string_view does;      // what it prints
   std::string_view options;   // its option lines, --help apart
-  bool takesDisplaySettings;
+  // Why it takes no --width and --decimals; empty when it takes them.
+  std::string_view noDisplaySettings;
+  bool takesQuiet;
 };
 
 constexpr std::string_view kDisplayOptions =
@@ -85,30 +88,52 @@ constexpr std::string_view kDisplayOptions =
                     -1 selects floating-point notation
 )";
 
+constexpr std::string_view kQuietOption =
+    R"(      --quiet       no warning when few digits can be trusted
+)";
+
 constexpr std::array kCommandTexts = {
-    CommandText{FileCommand::Solve, "solve", "[-w N] [-d N] [--plain] [FILE]...",
+    CommandText{FileCommand::Solve, "solve", "[-w N] [-d N] [--plain] [--quiet] [FILE]...",
                 R"(Solves A x = B of each FILE by the elimination of S, and prints the rows of
 the solution x as the S screen shows them for the same field width and decimals.
+When fewer than 4 digits of x can be trusted (see gaussjordan check --help), a
+warning line follows on standard error; the exit status stays 0.
 )",
                 R"(      --plain       each value in the data file's 17-character form, one a
                     line, with no row numbers
 )",
-                true},
-    CommandText{FileCommand::Inverse, "inverse", "[-w N] [-d N] [--plain] [FILE]...",
+                "", true},
+    CommandText{FileCommand::Inverse, "inverse", "[-w N] [-d N] [--plain] [--quiet] [FILE]...",
                 R"(Inverts A of each FILE by the elimination of I, and prints the rows of the
 inverse as the I screen shows them for the same field width and decimals.
+When fewer than 4 digits of the inverse X can be trusted (the residual of
+A X = I and the condition, as gaussjordan check works them out), a warning line
+follows on standard error; the exit status stays 0.
 )",
                 R"(      --plain       each row on a line, its values in the data file's
                     17-character form separated by a blank, with no row numbers
 )",
-                true},
+                "", true},
     CommandText{FileCommand::Determinant, "determinant", "[--plain] [FILE]...",
                 R"(Computes the determinant of A of each FILE by the elimination of D, and prints
 it as D does after "DETERMINANT = ": 17 characters, a blank or - first.
 )",
                 R"(      --plain       accepted; the determinant is always in that form
 )",
-                false},
+                "the determinant is always in 17 characters", false},
+    CommandText{FileCommand::Check, "check", "[--plain] [FILE]...",
+                R"(Solves A x = B of each FILE as solve does and prints how far x can be trusted,
+one fact a line, its name first:
+  order      N
+  residual   max |B - A x| / (|A| |x| + |B|), B - A x summed exactly from the
+             numbers as they are held; |.| is the largest row sum of magnitudes
+  condition  |A| |X|, X the inverse that the elimination left
+  digits     the significant digits of x that can be trusted, 0 to 11: the
+             largest d with condition x residual at most 10^-d
+)",
+                R"(      --plain       the residual, the condition and the digits alone, one a line
+)",
+                "the check writes figures of its own", false},
 };
 
 constexpr std::string_view kCommandCommon =
@@ -138,13 +163,14 @@ const CommandText* FindCommand(std::string_view name) {
 }
 
 // The codes of the long options that have no short form.
-enum LongOnlyOption : int { kPlainCode = 256, kHelpCode };
+enum LongOnlyOption : int { kPlainCode = 256, kQuietCode, kHelpCode };
 
 constexpr std::string_view kShortOptions = ":w:d:";  // ':' first: a missing value gives ':'
-constexpr std::array<option, 5> kLongOptions = {{
+constexpr std::array<option, 6> kLongOptions = {{
     {"width", required_argument, nullptr, 'w'},
     {"decimals", required_argument, nullptr, 'd'},
     {"plain", no_argument, nullptr, kPlainCode},
+    {"quiet", no_argument, nullptr, kQuietCode},
     {"help", no_argument, nullptr, kHelpCode},
     {nullptr, 0, nullptr, 0},
 }};
@@ -223,6 +249,9 @@ CommandLine ParseCommand(const CommandText& text, std::span<const char* const> a
       case kPlainCode:
         line.options.plain = true;
         break;
+      case kQuietCode:
+        line.options.quiet = true;
+        break;
       case kHelpCode:
         line.action = CommandLineAction::CommandHelp;
         return line;
@@ -233,9 +262,12 @@ CommandLine ParseCommand(const CommandText& text, std::span<const char* const> a
     }
   }
   const bool displaySettings = line.options.fieldWidth || line.options.decimals;
-  if (displaySettings && !text.takesDisplaySettings) {
+  if (displaySettings && !text.noDisplaySettings.empty()) {
     return UsageError(text.command,
-                      "no --width or --decimals: the determinant is always in 17 characters");
+                      "no --width or --decimals: " + std::string(text.noDisplaySettings));
+  }
+  if (line.options.quiet && !text.takesQuiet) {
+    return UsageError(text.command, "--quiet is for solve and inverse, which warn");
   }
   if (displaySettings && line.options.plain) {
     return UsageError(text.command, "--plain excludes --width and --decimals");
@@ -283,8 +315,9 @@ std::string CommandHelpText(FileCommand command) {
   std::string help = "Usage: gaussjordan " + std::string(text.name) + " [OPTION]... [FILE]...\n\n";
   help += text.does;
   help += kCommandCommon;
-  if (text.takesDisplaySettings) help += kDisplayOptions;
+  if (text.noDisplaySettings.empty()) help += kDisplayOptions;
   help += text.options;
+  if (text.takesQuiet) help += kQuietOption;
   help += kCommandEnd;
   return help;
 }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/output_buffer.h"
@@ -10,6 +12,7 @@
 #include "data/data_file.h"
 #include "data/file_source.h"
 #include "numeric/number_text.h"
+#include "solver/accuracy.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
 #include "workspace/workspace.h"
@@ -110,8 +113,35 @@ void WriteRows(TextTarget& target, const Workspace& workspace, int first, int la
   }
 }
 
+// A figure of the check with two significant digits: "1.2E-12".
+std::string FigureText(double value) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.1E", value);
+  return text.data();
+}
+
+// One fact a line, its name first.
+void WriteCheck(const Accuracy& accuracy, int n, bool plain, TextTarget& target) {
+  const std::string residual = FigureText(accuracy.residual);
+  const std::string condition = FigureText(accuracy.condition);
+  const std::string digits = std::to_string(accuracy.digits);
+  if (plain) {
+    target.Write(residual + "\n" + condition + "\n" + digits + "\n");
+    return;
+  }
+  std::array<char, 256> block{};
+  std::snprintf(block.data(), block.size(),
+                "order      %d\n"
+                "residual   %-8s max |B - A x| / (|A| |x| + |B|), summed exactly\n"
+                "condition  %-8s |A| |inverse|, the inverse that the elimination left\n"
+                "digits     %-8s significant digits of x that can be trusted\n",
+                n, residual.c_str(), condition.c_str(), digits.c_str());
+  target.Write(block.data());
+}
+
 // After a successful elimination column n+1 holds x and columns n+2..2n+1 the inverse.
-void WriteResult(const CommandOptions& options, const Workspace& workspace, TextTarget& target) {
+void WriteResult(const CommandOptions& options, const Workspace& workspace,
+                 const std::optional<Accuracy>& accuracy, TextTarget& target) {
   const int n = workspace.RowCount;
   switch (options.command) {
     case FileCommand::Solve:
@@ -122,7 +152,37 @@ void WriteResult(const CommandOptions& options, const Workspace& workspace, Text
       WriteFullPrecision(target, workspace.Determinant);
       target.Write(kLineEnd);
       return;
+    case FileCommand::Check:
+      return WriteCheck(*accuracy, n, options.plain, target);
   }
+}
+
+// The check of the answer that the command shows, when it has one to make.
+std::optional<Accuracy> CheckAnswer(const CommandOptions& options, const AugmentedMatrix& system,
+                                    const Workspace& workspace) {
+  const int n = workspace.RowCount;
+  switch (options.command) {
+    case FileCommand::Solve:
+      if (options.quiet) break;
+      [[fallthrough]];
+    case FileCommand::Check:
+      return SolutionAccuracy(system, workspace.AugmentedMatrix, n);
+    case FileCommand::Inverse:
+      if (options.quiet) break;
+      return InverseAccuracy(system, workspace.AugmentedMatrix, n);
+    case FileCommand::Determinant:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::string WarningText(FileCommand command, const Accuracy& accuracy) {
+  const std::string answer = command == FileCommand::Inverse ? "inverse" : "solution";
+  std::string text = accuracy.digits == 0
+                         ? "warning: no digit of the " + answer
+                         : "warning: only about " + std::to_string(accuracy.digits) +
+                               (accuracy.digits == 1 ? " digit" : " digits") + " of the " + answer;
+  return text + " can be trusted (condition " + FigureText(accuracy.condition) + ")";
 }
 
 void WriteMessage(int errorFd, std::string_view name, std::string_view message) {
@@ -153,6 +213,8 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   bool firstBlock = true;
   for (const std::string_view operand : operands) {
     FileOutcome outcome = ReadOperand(operand, inputFd, workspace);
+    // The elimination works in place; the check needs A and B as they were.
+    const AugmentedMatrix system = workspace.AugmentedMatrix;
     if (outcome == FileOutcome::Given) outcome = Eliminate(options.command, workspace);
     const std::string_view name = DisplayName(operand);
     if (outcome != FileOutcome::Given) {
@@ -168,7 +230,12 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
         output.Write(" <==\n");
       }
       firstBlock = false;
-      WriteResult(options, workspace, output);
+      const std::optional<Accuracy> accuracy = CheckAnswer(options, system, workspace);
+      WriteResult(options, workspace, accuracy, output);
+      if (accuracy && options.command != FileCommand::Check && accuracy->digits < kWarningDigits) {
+        output.Flush();
+        WriteMessage(errorFd, name, WarningText(options.command, *accuracy));
+      }
     }
     if (output.Failed()) break;
   }

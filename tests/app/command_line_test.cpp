@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   {"-w", "--plain"}},
         ParseCase{"Plain", {"solve", "--plain", "x"}, Action::Command, "", {"x"}, {}, {}, true},
+        ParseCase{"Check", {"check", "x", "--plain"}, Action::Command, "", {"x"}, {}, {}, true},
         ParseCase{"DeterminantTakesPlain",
                   {"determinant", "--plain"},
                   Action::Command,
@@ -245,7 +246,7 @@ TEST(CommandLineProgram, VersionIsTheBuildsVersion) {
 
 const std::string kProgramUsage =
     "usage: gaussjordan [--help | --version]\n"
-    "       gaussjordan solve|inverse|determinant [OPTION]... [FILE]...\n";
+    "       gaussjordan solve|inverse|determinant|check [OPTION]... [FILE]...\n";
 
 struct BadArgumentCase {
   const char* name;
@@ -269,7 +270,8 @@ TEST_P(BadArgumentTest, IsAUsageErrorWithStatusTwo) {
   EXPECT_EQ(run.exitCode, 2);
 }
 
-const std::string kSolveUsage = "usage: gaussjordan solve [-w N] [-d N] [--plain] [FILE]...\n";
+const std::string kSolveUsage =
+    "usage: gaussjordan solve [-w N] [-d N] [--plain] [--quiet] [FILE]...\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BadArgumentTest,
@@ -284,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "gaussjordan: solve: unknown option '--verbose'\n" + kSolveUsage},
         BadArgumentCase{"WidthOutOfRange", "inverse -w 100 x.dat",
                         "gaussjordan: inverse: field width '100' is not a whole number from 1 to "
-                        "99\nusage: gaussjordan inverse [-w N] [-d N] [--plain] [FILE]...\n"},
+                        "99\nusage: gaussjordan inverse [-w N] [-d N] [--plain] [--quiet] "
+                        "[FILE]...\n"},
         BadArgumentCase{"DeterminantWithWidth", "determinant -w 12",
                         "gaussjordan: determinant: no --width or --decimals: the determinant is "
                         "always in 17 characters\nusage: gaussjordan determinant [--plain] "
@@ -313,11 +316,13 @@ TEST_P(CommandHelpTest, ShowsTheCommandsOptions) {
   for (const char* option : {"--plain", "--help"}) {
     EXPECT_NE(run.output.find(option), std::string::npos) << option;
   }
-  EXPECT_EQ(run.output.find("--width") != std::string::npos, GetParam() != "determinant");
+  const bool showsTables = GetParam() == "solve" || GetParam() == "inverse";
+  EXPECT_EQ(run.output.find("--width") != std::string::npos, showsTables);
+  EXPECT_EQ(run.output.find("--quiet") != std::string::npos, showsTables);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandHelpTest,
-                         testing::Values("solve", "inverse", "determinant"),
+                         testing::Values("solve", "inverse", "determinant", "check"),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param;
                          });

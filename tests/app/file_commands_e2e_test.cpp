@@ -1,9 +1,11 @@
-// The commands for scripts (solve, inverse, determinant) through the built program: standard
-// output, standard error and the exit status of each situation, and the same table rows as the
-// menu's S and I screens.
+// The commands for scripts (solve, inverse, determinant, check) through the built program:
+// standard output, standard error and the exit status of each situation, and the same table rows
+// as the menu's S and I screens.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +27,20 @@ std::string CrLfToLf(std::string text) {
   return lf;
 }
 
+// a(i, j) = 1 / (i + j - 1) to 15 significant digits, B all ones.
+std::string HilbertFile(int n) {
+  std::string text = std::to_string(n) + "\n";
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      std::array<char, 32> value{};
+      std::snprintf(value.data(), value.size(), "%.15g\n", 1.0 / (i + j - 1));
+      text += value.data();
+    }
+  }
+  for (int i = 1; i <= n; ++i) text += "1\n";
+  return text;
+}
+
 // The files of the table, in the directory where the program runs.
 void WriteFixtures(const TemporaryDirectory& directory) {
   const std::string system3 = ReadWholeFile(kExamples + "/SYSTEM3.DAT");
@@ -40,6 +56,10 @@ void WriteFixtures(const TemporaryDirectory& directory) {
   WriteWholeFile(directory.File("bigdiagonal.dat"),
                  "4\n1E10\n0\n0\n0\n0\n1E10\n0\n0\n0\n0\n1E10\n0\n0\n0\n0\n1E10\n"
                  "1E10\n2E10\n3E10\n4E10\n");
+  WriteWholeFile(directory.File("hilbert8.dat"), HilbertFile(8));
+  WriteWholeFile(directory.File("hilbert10.dat"), HilbertFile(10));
+  // A tiny first pivot in a well-conditioned system.
+  WriteWholeFile(directory.File("nopivot.dat"), "2\n3E-7\n1\n1\n1\n1\n2\n");
 }
 
 struct CommandCase {
@@ -85,6 +105,11 @@ const std::string kTruncated = Failure("truncated.dat", "file format or data inc
 const std::string kMissing = Failure("missing.dat", "file not found");
 const std::string kSingular = Failure("singular.dat", "no solution");
 const std::string kOverflow = Failure("overflow.dat", "number out of range");
+const std::string kHilbert10Warning = Failure(
+    "hilbert10.dat", "warning: no digit of the solution can be trusted (condition 1.2E+13)");
+const std::string kHilbert8Warning =
+    Failure("hilbert8.dat",
+            "warning: only about 1 digit of the solution can be trusted (condition 3.4E+10)");
 
 INSTANTIATE_TEST_SUITE_P(
     Solve, FileCommandTest,
@@ -115,7 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "==> SYSTEM3.DAT <==\n" + kSolution3, Failure("-w3", "file not found"), 1,
                     "POSIXLY_CORRECT=1 "},
         CommandCase{"Plain", "solve --plain SYSTEM3.DAT", "",
-                    " 2.0000000000E+00\n 3.0000000000E+00\n-1.0000000000E+00\n", "", 0}),
+                    " 2.0000000000E+00\n 3.0000000000E+00\n-1.0000000000E+00\n", "", 0},
+        CommandCase{"IllConditionedWarns", "solve hilbert10.dat hilbert8.dat >/dev/null", "", "",
+                    kHilbert10Warning + kHilbert8Warning, 0},
+        CommandCase{"WarningComesAfterTheTable", "solve -d 0 hilbert8.dat 2>&1 | tail -n 2", "",
+                    " 8:      51394 \n" + kHilbert8Warning, "", 0},
+        CommandCase{"QuietDropsTheWarning", "solve --quiet hilbert10.dat >/dev/null", "", "", "",
+                    0},
+        CommandCase{"SixDigitsGiveNoWarning", "solve nopivot.dat", "",
+                    " 1:     1.0000 \n 2:     1.0000 \n", "", 0}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
                     " 4.0000000000E+00  3.0000000000E+00 -1.0000000000E+00\n"
                     "-2.0000000000E+00 -2.0000000000E+00  1.0000000000E+00\n"
                     " 5.0000000000E+00  4.0000000000E+00 -1.0000000000E+00\n",
-                    "", 0}),
+                    "", 0},
+        CommandCase{"IllConditionedWarns", "inverse hilbert8.dat >/dev/null", "", "",
+                    Failure("hilbert8.dat",
+                            "warning: only about 2 digits of the inverse can be "
+                            "trusted (condition 3.4E+10)"),
+                    0},
+        CommandCase{"QuietDropsTheWarning", "inverse --quiet hilbert8.dat >/dev/null", "", "", "",
+                    0}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,6 +198,46 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"TwoFilesOneFails", "determinant truncated.dat lf.dat", "",
                     "==> lf.dat <==\n" + kDeterminant3, kTruncated, 1},
         CommandCase{"PlainIsTheSame", "determinant --plain SYSTEM3.DAT", "", kDeterminant3, "", 0}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+std::string CheckBlock(std::string_view order, std::string_view residual,
+                       std::string_view condition, std::string_view digits) {
+  auto padded = [](std::string_view figure) {
+    std::string text(figure);
+    text.resize(8, ' ');
+    return text;
+  };
+  return "order      " + std::string(order) + "\nresidual   " + padded(residual) +
+         " max |B - A x| / (|A| |x| + |B|), summed exactly\ncondition  " + padded(condition) +
+         " |A| |inverse|, the inverse that the elimination left\ndigits     " + padded(digits) +
+         " significant digits of x that can be trusted\n";
+}
+
+const std::string kCheck3 = CheckBlock("3", "0.0E+00", "6.0E+01", "11");
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, FileCommandTest,
+    testing::Values(
+        CommandCase{"GoodFile", "check SYSTEM3.DAT", "", kCheck3, "", 0},
+        CommandCase{"LfFile", "check lf.dat", "", kCheck3, "", 0},
+        CommandCase{"TruncatedFile", "check truncated.dat", "", "", kTruncated, 1},
+        CommandCase{"MissingFile", "check missing.dat", "", "", kMissing, 1},
+        CommandCase{"SingularSystem", "check singular.dat", "", "", kSingular, 1},
+        CommandCase{"OverflowingElimination", "check overflow.dat", "", "", kOverflow, 1},
+        CommandCase{"DeterminantOutOfRange", "check bigdiagonal.dat", "",
+                    CheckBlock("4", "0.0E+00", "1.0E+00", "11"), "", 0},
+        CommandCase{"StandardInput", "check", "SYSTEM3.DAT", kCheck3, "", 0},
+        CommandCase{"TwoFilesOneFails", "check overflow.dat hilbert10.dat", "",
+                    "==> hilbert10.dat <==\n" + CheckBlock("10", "2.5E-12", "1.2E+13", "0"),
+                    kOverflow, 1},
+        CommandCase{"NoPivotLosesDigitsAtASmallCondition", "check nopivot.dat", "",
+                    CheckBlock("2", "7.5E-08", "4.0E+00", "6"), "", 0},
+        CommandCase{"PlainGivesTheFiguresAlone", "check --plain hilbert8.dat SYSTEM3.DAT", "",
+                    "==> hilbert8.dat <==\n3.0E-13\n3.4E+10\n1\n\n==> SYSTEM3.DAT <==\n"
+                    "0.0E+00\n6.0E+01\n11\n",
+                    "", 0},
+        CommandCase{"FindsFactsByName", "check hilbert8.dat | awk '$1 == \"digits\" { print $2 }'",
+                    "", "1\n", "", 0}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 // A reader that goes away ends the program through SIGPIPE, as it ends every filter; the shell
