@@ -102,7 +102,8 @@ TEST(Examples, ReadmeCommandsPrintWhatIsShown) {
   TemporaryDirectory directory;
   ASSERT_EQ(RunShell("ln -s " + ShellQuoted(kExamples) + " examples", directory).exitCode, 0);
   for (const ShownCommand& c : shown) {
-    EXPECT_EQ(RunShell(setup + c.command + " 2>&1", directory).output, c.output) << c.command;
+    EXPECT_EQ(RunShell(setup + "(" + c.command + ") 2>&1", directory).output, c.output)
+        << c.command;
   }
 }
 
@@ -121,7 +122,8 @@ TEST_P(ExampleFileTest, IsWhatTheProgramWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ExampleFileTest,
-                         testing::Values("SYSTEM3.DAT", "SYSTEM20.DAT", "SINGULAR.DAT"),
+                         testing::Values("SYSTEM3.DAT", "SYSTEM20.DAT", "SINGULAR.DAT",
+                                         "HILBERT10.DAT"),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param.substr(0, info.param.find('.'));
                          });

@@ -70,8 +70,8 @@ TEST_F(ManPageTest, WarningsOfABrokenPageAreSeen) {
 TEST_F(ManPageTest, HasTheUsualSections) {
   const std::string text = Render(kPage).text;
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS FOR SCRIPTS", "SOLVE",
-                              "INVERSE", "DETERMINANT", "OPTIONS", "DATA FILE", "KEYS", "SCRIPTING",
-                              "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"}) {
+                              "INVERSE", "DETERMINANT", "CHECK", "OPTIONS", "DATA FILE", "KEYS",
+                              "SCRIPTING", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"}) {
     EXPECT_NE(text.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
   }
 }
@@ -167,8 +167,9 @@ TEST_F(ManPageTest, CommandExamplesPrintWhatIsShown) {
   TemporaryDirectory directory;
   for (const auto& [command, output] : shown) {
     const std::string printed = directory.File("printed");
-    EXPECT_EQ(std::system((setup + command + " 2>&1 | sed 's/ *$//' >" + Quoted(printed)).c_str()),
-              0);
+    EXPECT_EQ(
+        std::system((setup + "(" + command + ") 2>&1 | sed 's/ *$//' >" + Quoted(printed)).c_str()),
+        0);
     EXPECT_EQ(ReadWholeFile(printed), output) << command;
   }
 }
