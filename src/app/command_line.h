@@ -1,36 +1,49 @@
 #pragma once
 // The program's arguments: none starts the menu program; --help and --version print a text and
-// end; anything else is a usage error.
+// end; a command for scripts (solve, inverse, determinant) with its options and files runs that
+// command; anything else is a usage error.
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/file_commands.h"
 
 namespace gj {
 
-enum class CommandLineAction { Run, Help, Version, UsageError };
+enum class CommandLineAction { Run, Help, Version, UsageError, Command, CommandHelp };
 
 struct CommandLine {
   CommandLineAction action = CommandLineAction::Run;
-  std::string_view offending;  // the argument that made the usage error, or empty
+  // The command, for Command, CommandHelp and a usage error in a command's arguments.
+  std::optional<FileCommand> command;
+  CommandOptions options;
+  std::vector<std::string_view> files;  // the operands, in their order
+  std::string problem;                  // what made the usage error
 };
 
 inline constexpr int kExitHelpOrVersion = 0;
 inline constexpr int kExitTextNotWritten = 1;
 inline constexpr int kExitUsageError = 2;
 
-// The arguments after the program name.
+// The arguments after the program name. A command's options are parsed as GNU getopt_long
+// parses them: options and operands in any order unless POSIXLY_CORRECT is set, "--" ends the
+// options, "-w10", "--width=10" and "--width 10" alike.
 CommandLine ParseCommandLine(std::span<const char* const> arguments);
 
 std::string_view HelpText();
+// The help of one command ("gaussjordan solve --help").
+std::string CommandHelpText(FileCommand command);
 std::string VersionText();
-// One line: what was wrong and the usage.
+// What was wrong, then the usage of the program or of the command.
 std::string UsageErrorText(const CommandLine& commandLine);
 
 // Acts on the arguments after the program name: writes the help or version text to outputFd, or
-// the usage error to errorFd, and gives the exit code; gives nothing when the program should run.
-std::optional<int> HandleCommandLine(std::span<const char* const> arguments, int outputFd,
-                                     int errorFd);
+// the usage error to errorFd, or runs the command on its files; gives the exit code. Gives
+// nothing when the menu program should run.
+std::optional<int> HandleCommandLine(std::span<const char* const> arguments, int inputFd,
+                                     int outputFd, int errorFd);
 
 }  // namespace gj

@@ -25,24 +25,6 @@ void ReadFileValue(FileSource& file, Real6& cell, bool& ok) {
   ok = ok && !file.TokenMissing;
 }
 
-// The order and the N^2 + N values, straight into the workspace; false when the file is bad.
-bool ReadSystem(FileSource& file, Workspace& workspace) {
-  std::int16_t n = 0;
-  bool ok = false;
-  // A missing order reads as 0, which the range refuses.
-  ReadIntegerLine(file, n, ok);
-  ok = ok && InRange(MinRows, n, MaxRows);
-  if (!ok) return false;
-  workspace.RowCount = static_cast<std::int8_t>(n);
-  AugmentedMatrix& matrix = workspace.AugmentedMatrix;
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) ReadFileValue(file, matrix(i, j), ok);
-  }
-  for (int i = 1; i <= n; ++i) ReadFileValue(file, matrix(i, n + 1), ok);
-  // A read of the file system that failed ended the data early, perhaps inside a number.
-  return ok && !file.ReadFailed();
-}
-
 // The file's content: the order, then A row by row and B, one value per line.
 std::string DataFileText(const Workspace& workspace) {
   StringTarget text;
@@ -62,6 +44,23 @@ std::string DataFileText(const Workspace& workspace) {
 }
 
 }  // namespace
+
+bool ReadSystem(FileSource& file, Workspace& workspace) {
+  std::int16_t n = 0;
+  bool ok = false;
+  // A missing order reads as 0, which the range refuses.
+  ReadIntegerLine(file, n, ok);
+  ok = ok && InRange(MinRows, n, MaxRows);
+  if (!ok) return false;
+  workspace.RowCount = static_cast<std::int8_t>(n);
+  AugmentedMatrix& matrix = workspace.AugmentedMatrix;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) ReadFileValue(file, matrix(i, j), ok);
+  }
+  for (int i = 1; i <= n; ++i) ReadFileValue(file, matrix(i, n + 1), ok);
+  // A read of the file system that failed ended the data early, perhaps inside a number.
+  return ok && !file.ReadFailed();
+}
 
 void SetFileName(Console& console, std::string& fileName) {
   console.ClearScreen();

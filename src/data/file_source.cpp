@@ -16,22 +16,37 @@ bool FileSource::Open(const std::string& path) {
   Close();
   readFailed_ = false;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    openError_ = errno;
+    return false;
+  }
   struct stat status {};
   // A directory can be opened for reading, but it holds no data.
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    openError_ = S_ISDIR(status.st_mode) ? EISDIR : errno;
     close(fd);
     return false;
   }
   fd_ = fd;
+  owned_ = true;
+  openError_ = 0;
   return true;
+}
+
+void FileSource::Borrow(int fd) {
+  Close();
+  readFailed_ = false;
+  openError_ = 0;
+  fd_ = fd;
+  owned_ = false;
 }
 
 void FileSource::Close() {
   if (fd_ < 0) return;
   // Nothing was written through this descriptor, so its close cannot lose data.
-  close(fd_);
+  if (owned_) close(fd_);
   fd_ = -1;
+  owned_ = false;
 }
 
 std::string_view FileSource::Refill() {

@@ -22,7 +22,11 @@ class FileSource : public TextSource {
   // Opens the named file for reading only; false when it cannot be opened or is a directory.
   // A source that is not open has no data.
   bool Open(const std::string& path);
+  // Reads a descriptor that is already open (standard input); Close leaves it open.
+  void Borrow(int fd);
   void Close();
+  // Why the last Open failed: its errno, EISDIR for a directory; 0 after a success.
+  int OpenError() const { return openError_; }
   // A read of the file system failed; the data ended there.
   bool ReadFailed() const { return readFailed_; }
 
@@ -31,6 +35,8 @@ class FileSource : public TextSource {
 
  private:
   int fd_ = -1;
+  bool owned_ = false;
+  int openError_ = 0;
   bool readFailed_ = false;
   std::array<char, kFileBlockSize> block_{};
 };

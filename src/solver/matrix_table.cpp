@@ -11,10 +11,6 @@ namespace {
 constexpr Real6 kZero{};
 constexpr std::int16_t kRowNumberWidth = 2;
 constexpr std::int16_t kPromptNumberWidth = 2;
-constexpr std::int16_t kMinFieldWidth = 1;
-constexpr std::int16_t kMaxFieldWidth = 99;
-constexpr std::int16_t kMinDecimals = kFloatingPointNotation;
-constexpr std::int16_t kMaxDecimals = 99;
 
 // In floating-point notation the sign gets a column of its own before the magnitude, whose text
 // begins with a blank sign place of its own.
@@ -44,16 +40,21 @@ void AskSetting(Console& console, std::string_view prompt, std::int16_t& setting
 
 }  // namespace
 
+void PrintTableRow(TextTarget& target, const AugmentedMatrix& matrix, int i, std::int8_t first,
+                   std::int8_t last, std::int16_t fieldWidth, std::int16_t decimals) {
+  WriteIntegerField(target, i, kRowNumberWidth);
+  target.Write(": ");
+  for (int c = first; c <= last; ++c) {
+    WriteElement(target, matrix(i, c), fieldWidth, decimals);
+    target.Write(" ");
+  }
+}
+
 void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t n,
                   std::int8_t first, std::int8_t last, std::int16_t fieldWidth,
                   std::int16_t decimals) {
   for (int i = 1; i <= n; ++i) {
-    WriteIntegerField(target, i, kRowNumberWidth);
-    target.Write(": ");
-    for (int c = first; c <= last; ++c) {
-      WriteElement(target, matrix(i, c), fieldWidth, decimals);
-      target.Write(" ");
-    }
+    PrintTableRow(target, matrix, i, first, last, fieldWidth, decimals);
     target.WriteLineEnd();
   }
   target.WriteLineEnd();

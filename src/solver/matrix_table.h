@@ -4,12 +4,23 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "numeric/number_text.h"
 #include "numeric/text_stream.h"
 #include "workspace/workspace.h"
 
 namespace gj {
 
-// Rows 1..n of columns first..last, each element in the display format, then an empty line.
+// The ranges of the two display settings, as F and N accept them.
+inline constexpr std::int16_t kMinFieldWidth = 1;
+inline constexpr std::int16_t kMaxFieldWidth = 99;
+inline constexpr std::int16_t kMinDecimals = kFloatingPointNotation;
+inline constexpr std::int16_t kMaxDecimals = 99;
+
+// Row i of the table without its line end: the row number in width 2, ": ", then each element of
+// columns first..last in the display format, each followed by one blank.
+void PrintTableRow(TextTarget& target, const AugmentedMatrix& matrix, int i, std::int8_t first,
+                   std::int8_t last, std::int16_t fieldWidth, std::int16_t decimals);
+// Rows 1..n of columns first..last, each ending in CR LF, then an empty line.
 // Written to any text target (the console in the program).
 void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t n,
                   std::int8_t first, std::int8_t last, std::int16_t fieldWidth,

@@ -1,5 +1,5 @@
-// The program's arguments: parsing in-process, and --help, --version and bad arguments through the
-// built program.
+// The program's arguments: parsing in-process (the commands' options too), and --help, --version,
+// the commands' help and bad arguments through the built program.
 
 #include "app/command_line.h"
 
@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -43,7 +44,11 @@ struct ParseCase {
   const char* name;
   std::vector<const char*> arguments;
   CommandLineAction action;
-  std::string_view offending;
+  std::string problem = {};  // of a usage error
+  std::vector<std::string_view> files = {};
+  std::optional<std::int16_t> fieldWidth = {};
+  std::optional<std::int16_t> decimals = {};
+  bool plain = false;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
@@ -52,29 +57,165 @@ void PrintTo(const ParseCase& c, std::ostream* os) {
 
 class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseCommandLineTest, ChoosesTheAction) {
+TEST_P(ParseCommandLineTest, ChoosesTheActionAndReadsTheOptions) {
   const ParseCase& c = GetParam();
   const CommandLine line = ParseCommandLine(c.arguments);
   EXPECT_EQ(line.action, c.action);
-  EXPECT_EQ(line.offending, c.offending);
+  EXPECT_EQ(line.problem, c.problem);
+  EXPECT_EQ(line.files, c.files);
+  EXPECT_EQ(line.options.fieldWidth, c.fieldWidth);
+  EXPECT_EQ(line.options.decimals, c.decimals);
+  EXPECT_EQ(line.options.plain, c.plain);
 }
 
+using Action = CommandLineAction;
+
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, ParseCommandLineTest,
+    Program, ParseCommandLineTest,
     testing::Values(
-        ParseCase{"None", {}, CommandLineAction::Run, ""},
-        ParseCase{"Help", {"--help"}, CommandLineAction::Help, ""},
-        ParseCase{"Version", {"--version"}, CommandLineAction::Version, ""},
-        ParseCase{"ShortOptionIsUnknown", {"-h"}, CommandLineAction::UsageError, "-h"},
-        ParseCase{"OptionsAreCaseSensitive", {"--HELP"}, CommandLineAction::UsageError, "--HELP"},
-        ParseCase{"PrefixIsNotAccepted", {"--vers"}, CommandLineAction::UsageError, "--vers"},
-        ParseCase{"AFileNameIsNoArgument", {"TMP.DAT"}, CommandLineAction::UsageError, "TMP.DAT"},
-        ParseCase{"EmptyArgument", {""}, CommandLineAction::UsageError, ""},
-        ParseCase{"DoubleDash", {"--"}, CommandLineAction::UsageError, "--"},
-        ParseCase{"ExtraAfterHelp", {"--help", "x"}, CommandLineAction::UsageError, "x"},
-        ParseCase{"TwoOptions", {"--version", "--help"}, CommandLineAction::UsageError, "--help"},
-        ParseCase{"BadBeforeGood", {"-x", "--help"}, CommandLineAction::UsageError, "-x"}),
+        ParseCase{"None", {}, Action::Run}, ParseCase{"Help", {"--help"}, Action::Help},
+        ParseCase{"Version", {"--version"}, Action::Version},
+        ParseCase{"ShortOptionIsUnknown", {"-h"}, Action::UsageError, "unknown option '-h'"},
+        ParseCase{
+            "OptionsAreCaseSensitive", {"--HELP"}, Action::UsageError, "unknown option '--HELP'"},
+        ParseCase{"PrefixIsNotAccepted", {"--vers"}, Action::UsageError, "unknown option '--vers'"},
+        ParseCase{
+            "AFileNameIsNoCommand", {"TMP.DAT"}, Action::UsageError, "unknown command 'TMP.DAT'"},
+        ParseCase{
+            "CommandsAreCaseSensitive", {"Solve"}, Action::UsageError, "unknown command 'Solve'"},
+        ParseCase{"EmptyArgument", {""}, Action::UsageError, "unknown command ''"},
+        ParseCase{"DoubleDash", {"--"}, Action::UsageError, "unknown option '--'"},
+        ParseCase{"ExtraAfterHelp", {"--help", "x"}, Action::UsageError, "unexpected argument 'x'"},
+        ParseCase{"TwoOptions",
+                  {"--version", "--help"},
+                  Action::UsageError,
+                  "unexpected argument '--help'"},
+        ParseCase{"BadBeforeGood", {"-x", "--help"}, Action::UsageError, "unknown option '-x'"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ParseCommandLineTest,
+    testing::Values(
+        ParseCase{"NoFileIsStandardInput", {"solve"}, Action::Command},
+        ParseCase{
+            "FilesInTheirOrder", {"inverse", "b", "a", "-"}, Action::Command, "", {"b", "a", "-"}},
+        ParseCase{"LongOptionsWithEquals",
+                  {"solve", "--width=12", "--decimals=-1", "x"},
+                  Action::Command,
+                  "",
+                  {"x"},
+                  12,
+                  -1},
+        ParseCase{"LongOptionsWithTheValueNext",
+                  {"solve", "--width", "12", "--decimals", "0", "x"},
+                  Action::Command,
+                  "",
+                  {"x"},
+                  12,
+                  0},
+        ParseCase{"ShortOptionsJoinedAndApart",
+                  {"solve", "-w12", "-d", "-1"},
+                  Action::Command,
+                  "",
+                  {},
+                  12,
+                  -1},
+        ParseCase{"AbbreviatedLongOption", {"solve", "--dec=2"}, Action::Command, "", {}, {}, 2},
+        ParseCase{"OptionsAfterOperands",
+                  {"inverse", "a", "-w", "8", "b"},
+                  Action::Command,
+                  "",
+                  {"a", "b"},
+                  8},
+        ParseCase{"LastValueCounts", {"solve", "-w", "5", "-w", "99"}, Action::Command, "", {}, 99},
+        ParseCase{"DoubleDashEndsTheOptions",
+                  {"solve", "--", "-w", "--plain"},
+                  Action::Command,
+                  "",
+                  {"-w", "--plain"}},
+        ParseCase{"Plain", {"solve", "--plain", "x"}, Action::Command, "", {"x"}, {}, {}, true},
+        ParseCase{"Check", {"check", "x", "--plain"}, Action::Command, "", {"x"}, {}, {}, true},
+        ParseCase{"DeterminantTakesPlain",
+                  {"determinant", "--plain"},
+                  Action::Command,
+                  "",
+                  {},
+                  {},
+                  {},
+                  true},
+        ParseCase{"HelpOfACommand", {"determinant", "x", "--help"}, Action::CommandHelp},
+        ParseCase{"WidthZero",
+                  {"solve", "-w", "0"},
+                  Action::UsageError,
+                  "field width '0' is not a whole number from 1 to 99"},
+        ParseCase{"WidthHundred",
+                  {"solve", "--width=100"},
+                  Action::UsageError,
+                  "field width '100' is not a whole number from 1 to 99"},
+        ParseCase{"WidthNotANumber",
+                  {"solve", "-w", "1O"},
+                  Action::UsageError,
+                  "field width '1O' is not a whole number from 1 to 99"},
+        ParseCase{"WidthEmpty",
+                  {"solve", "--width="},
+                  Action::UsageError,
+                  "field width '' is not a whole number from 1 to 99"},
+        ParseCase{"DecimalsMinusTwo",
+                  {"inverse", "-d-2"},
+                  Action::UsageError,
+                  "decimals '-2' is not a whole number from -1 to 99"},
+        ParseCase{
+            "ValueMissing", {"solve", "x", "-d"}, Action::UsageError, "option '-d' needs a value"},
+        ParseCase{"LongValueMissing",
+                  {"solve", "--width"},
+                  Action::UsageError,
+                  "option '--width' needs a value"},
+        ParseCase{"UnknownShortOption", {"solve", "-x"}, Action::UsageError, "unknown option '-x'"},
+        ParseCase{"UnknownLongOption",
+                  {"solve", "--verbose"},
+                  Action::UsageError,
+                  "unknown option '--verbose'"},
+        ParseCase{"VersionIsNoCommandOption",
+                  {"solve", "--version"},
+                  Action::UsageError,
+                  "unknown option '--version'"},
+        ParseCase{"PlainWithAValue",
+                  {"solve", "--plain=yes"},
+                  Action::UsageError,
+                  "option '--plain' takes no value"},
+        ParseCase{"PlainWithWidth",
+                  {"solve", "--plain", "-w", "12"},
+                  Action::UsageError,
+                  "--plain excludes --width and --decimals"},
+        ParseCase{"DeterminantWithDecimals",
+                  {"determinant", "-d", "2"},
+                  Action::UsageError,
+                  "no --width or --decimals: the determinant is always in 17 characters"}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// Options after the first operand are operands when POSIXLY_CORRECT is set, as in every tool
+// that parses with getopt_long; the next parse without it reorders again.
+TEST(ParseCommandLine, PosixlyCorrectStopsAtTheFirstOperand) {
+  const std::vector<const char*> arguments = {"solve", "-d", "2", "a", "-w", "8"};
+  ASSERT_EQ(setenv("POSIXLY_CORRECT", "1", 1), 0);
+  const CommandLine strict = ParseCommandLine(arguments);
+  unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(strict.action, CommandLineAction::Command);
+  EXPECT_EQ(strict.options.decimals, 2);
+  EXPECT_EQ(strict.options.fieldWidth, std::nullopt);
+  EXPECT_EQ(strict.files, (std::vector<std::string_view>{"a", "-w", "8"}));
+
+  const CommandLine usual = ParseCommandLine(arguments);
+  EXPECT_EQ(usual.options.fieldWidth, 8);
+  EXPECT_EQ(usual.files, (std::vector<std::string_view>{"a"}));
+}
+
+TEST(ParseCommandLine, NamesTheCommand) {
+  const std::vector<const char*> inverse = {"inverse"};
+  const std::vector<const char*> determinant = {"determinant", "-w", "1"};
+  EXPECT_EQ(ParseCommandLine(inverse).options.command, FileCommand::Inverse);
+  EXPECT_EQ(ParseCommandLine(determinant).command, FileCommand::Determinant);
+}
 
 TEST(CommandLineProgram, HelpGoesToStandardOutput) {
   TemporaryDirectory directory;
@@ -103,33 +244,88 @@ TEST(CommandLineProgram, VersionIsTheBuildsVersion) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
-class BadArgumentTest : public testing::TestWithParam<std::string> {};
+const std::string kProgramUsage =
+    "usage: gaussjordan [--help | --version]\n"
+    "       gaussjordan solve|inverse|determinant|check [OPTION]... [FILE]...\n";
 
-// A bad argument gives one line on standard error, exit status 2, and never starts the menu (the
-// "e" on standard input would end a menu with status 0).
-TEST_P(BadArgumentTest, IsAOneLineUsageErrorWithStatusTwo) {
+struct BadArgumentCase {
+  const char* name;
+  std::string arguments;  // as typed in a shell
+  std::string errors;
+};
+
+void PrintTo(const BadArgumentCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BadArgumentTest : public testing::TestWithParam<BadArgumentCase> {};
+
+// A bad argument gives what was wrong and the usage on standard error, exit status 2, and never
+// starts the menu (the "e" on standard input would end a menu with status 0).
+TEST_P(BadArgumentTest, IsAUsageErrorWithStatusTwo) {
   TemporaryDirectory directory;
-  const ProgramRun run = RunShell(Binary() + " " + GetParam(), directory, "e");
+  const ProgramRun run = RunShell(Binary() + " " + GetParam().arguments, directory, "e");
   EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, GetParam().errors);
   EXPECT_EQ(run.exitCode, 2);
-  ASSERT_FALSE(run.errors.empty());
-  EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
-  EXPECT_EQ(run.errors.rfind("gaussjordan: ", 0), 0u) << run.errors;
-  EXPECT_NE(run.errors.find("usage: gaussjordan [--help | --version]"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, BadArgumentTest,
-                         testing::Values("-h", "--verbose", "TMP.DAT", "''", "--help --version",
-                                         "--version extra"),
-                         NameOfText<std::string>);
+const std::string kSolveUsage =
+    "usage: gaussjordan solve [-w N] [-d N] [--plain] [--quiet] [FILE]...\n";
 
-TEST(CommandLineProgram, UsageErrorNamesTheArgument) {
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadArgumentTest,
+    testing::Values(
+        BadArgumentCase{"ShortOption", "-h", "gaussjordan: unknown option '-h'\n" + kProgramUsage},
+        BadArgumentCase{"FileName", "'data file.dat'",
+                        "gaussjordan: unknown command 'data file.dat'\n" + kProgramUsage},
+        BadArgumentCase{"Empty", "''", "gaussjordan: unknown command ''\n" + kProgramUsage},
+        BadArgumentCase{"HelpAndVersion", "--help --version",
+                        "gaussjordan: unexpected argument '--version'\n" + kProgramUsage},
+        BadArgumentCase{"UnknownOptionOfACommand", "solve --verbose",
+                        "gaussjordan: solve: unknown option '--verbose'\n" + kSolveUsage},
+        BadArgumentCase{"WidthOutOfRange", "inverse -w 100 x.dat",
+                        "gaussjordan: inverse: field width '100' is not a whole number from 1 to "
+                        "99\nusage: gaussjordan inverse [-w N] [-d N] [--plain] [--quiet] "
+                        "[FILE]...\n"},
+        BadArgumentCase{"DeterminantWithWidth", "determinant -w 12",
+                        "gaussjordan: determinant: no --width or --decimals: the determinant is "
+                        "always in 17 characters\nusage: gaussjordan determinant [--plain] "
+                        "[FILE]...\n"},
+        BadArgumentCase{
+            "PlainWithDecimals", "solve --plain -d 3",
+            "gaussjordan: solve: --plain excludes --width and --decimals\n" + kSolveUsage}),
+    [](const testing::TestParamInfo<BadArgumentCase>& info) {
+      return std::string(info.param.name);
+    });
+
+class CommandHelpTest : public testing::TestWithParam<std::string> {};
+
+// Each command's help goes to standard output with status 0, fits an 80-column terminal and
+// names the command's options.
+TEST_P(CommandHelpTest, ShowsTheCommandsOptions) {
   TemporaryDirectory directory;
-  const ProgramRun run = RunShell(Binary() + " 'data file.dat'", directory);
-  EXPECT_EQ(run.errors,
-            "gaussjordan: unexpected argument 'data file.dat'; usage: gaussjordan [--help | "
-            "--version]\n");
+  const ProgramRun run = RunShell(Binary() + " " + GetParam() + " --help", directory);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output.rfind("Usage: gaussjordan " + GetParam() + " [OPTION]... [FILE]...\n", 0),
+            0u)
+      << run.output;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (const char* option : {"--plain", "--help"}) {
+    EXPECT_NE(run.output.find(option), std::string::npos) << option;
+  }
+  const bool showsTables = GetParam() == "solve" || GetParam() == "inverse";
+  EXPECT_EQ(run.output.find("--width") != std::string::npos, showsTables);
+  EXPECT_EQ(run.output.find("--quiet") != std::string::npos, showsTables);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandHelpTest,
+                         testing::Values("solve", "inverse", "determinant", "check"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 TEST(CommandLineProgram, NoArgumentsRunsTheMenu) {
   TemporaryDirectory directory;
@@ -143,8 +339,10 @@ TEST(CommandLineProgram, TextThatCannotBeWrittenGivesStatusOne) {
   if (full < 0) GTEST_SKIP() << "no /dev/full on this machine";
   const std::vector<const char*> help = {"--help"};
   const std::vector<const char*> version = {"--version"};
-  EXPECT_EQ(HandleCommandLine(help, full, full), kExitTextNotWritten);
-  EXPECT_EQ(HandleCommandLine(version, full, full), kExitTextNotWritten);
+  const std::vector<const char*> commandHelp = {"inverse", "--help"};
+  EXPECT_EQ(HandleCommandLine(help, STDIN_FILENO, full, full), kExitTextNotWritten);
+  EXPECT_EQ(HandleCommandLine(version, STDIN_FILENO, full, full), kExitTextNotWritten);
+  EXPECT_EQ(HandleCommandLine(commandHelp, STDIN_FILENO, full, full), kExitTextNotWritten);
   close(full);
 }
 

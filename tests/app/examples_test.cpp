@@ -1,10 +1,11 @@
-// The example data files and examples/solve.sh, run against the built program.
+// The example data files, run against the built program.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,27 +17,28 @@ namespace {
 
 const std::string kExamples = std::string(GJ_SOURCE_DIR) + "/examples";
 
-ProgramRun Solve(const std::string& file, const TemporaryDirectory& directory) {
-  return RunShell("sh " + ShellQuoted(kExamples + "/solve.sh") + " " + ShellQuoted(file),
+// `gaussjordan solve FILE` run from the project's root, as the README shows it.
+ProgramRun Solve(const std::string& file) {
+  TemporaryDirectory directory;
+  return RunShell("cd " + ShellQuoted(GJ_SOURCE_DIR) + " && \"$GAUSSJORDAN\" solve " + file,
                   directory);
 }
 
-// The solution screen as the script prints it: a row per component in the default display
-// format (field width 10, 4 decimals, a blank after each element).
-std::string SolutionScreen(const std::vector<double>& solution) {
-  std::string screen = "SOLUTION:\n\n";
+// The rows of the solution in the default display format (field width 10, 4 decimals, a blank
+// after each element).
+std::string SolutionRows(const std::vector<double>& solution) {
+  std::string rows;
   for (std::size_t i = 0; i < solution.size(); ++i) {
     char row[64];
     std::snprintf(row, sizeof row, "%2zu: %10.4f \n", i + 1, solution[i]);
-    screen += row;
+    rows += row;
   }
-  return screen + "\n";
+  return rows;
 }
 
-TEST(Examples, SolveThreeByThree) {
-  TemporaryDirectory directory;
-  const ProgramRun run = Solve(kExamples + "/SYSTEM3.DAT", directory);
-  EXPECT_EQ(run.output, SolutionScreen({2, 3, -1}));
+TEST(Examples, SolveThreeByThreeFromTheProjectsRoot) {
+  const ProgramRun run = Solve("examples/SYSTEM3.DAT");
+  EXPECT_EQ(run.output, SolutionRows({2, 3, -1}));
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitCode, 0);
 }
@@ -44,54 +46,65 @@ TEST(Examples, SolveThreeByThree) {
 TEST(Examples, SolveTwentyByTwenty) {
   std::vector<double> solution;
   for (int i = 1; i <= 20; ++i) solution.push_back(i);
-  TemporaryDirectory directory;
-  const ProgramRun run = Solve(kExamples + "/SYSTEM20.DAT", directory);
-  EXPECT_EQ(run.output, SolutionScreen(solution));
+  const ProgramRun run = Solve("examples/SYSTEM20.DAT");
+  EXPECT_EQ(run.output, SolutionRows(solution));
   EXPECT_EQ(run.exitCode, 0);
 }
 
-TEST(Examples, SingularSystemReportsTheNotice) {
-  TemporaryDirectory directory;
-  const ProgramRun run = Solve(kExamples + "/SINGULAR.DAT", directory);
+TEST(Examples, SingularSystemHasNoSolution) {
+  const ProgramRun run = Solve("examples/SINGULAR.DAT");
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, "> NO SOLUTION\n");
+  EXPECT_EQ(run.errors, "gaussjordan: examples/SINGULAR.DAT: no solution\n");
   EXPECT_EQ(run.exitCode, 1);
 }
 
-// The program's file name holds 14 characters and is upper-cased; the script copes with any name
-// and any working directory.
-TEST(Examples, WorksOnAnyFileNameFromAnyDirectory) {
-  TemporaryDirectory directory;
-  const std::string name = "a rather long name for a system.txt";
-  WriteWholeFile(directory.File(name), ReadWholeFile(kExamples + "/SYSTEM3.DAT"));
-  const ProgramRun run = Solve(name, directory);
-  EXPECT_EQ(run.output, SolutionScreen({2, 3, -1}));
-  EXPECT_EQ(run.exitCode, 0);
-  // Its temporary copy goes, and nothing is written beside the file.
-  EXPECT_EQ(
-      RunShell("ls -A | grep -v -x -F -e '.input' -e '.output' -e '.errors'", directory).output,
-      name + "\n");
+struct ShownCommand {
+  std::string command;  // after the "$ "
+  std::string output;   // the lines shown under it, each with its LF
+};
+
+// The "$ " lines of the README's Scripting section and the lines under each, in its code blocks;
+// "·" stands for a blank.
+std::vector<ShownCommand> ReadmeCommands() {
+  const std::string readme = ReadWholeFile(std::string(GJ_SOURCE_DIR) + "/README.md");
+  const std::size_t start = readme.find("## Scripting\n");
+  const std::size_t end = readme.find("\n## ", start);
+  std::istringstream lines(readme.substr(start, end - start));
+  std::vector<ShownCommand> shown;
+  bool inBlock = false;
+  bool underCommand = false;  // a "$ " line came before in this block
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("```")) {
+      inBlock = !inBlock;
+      underCommand = false;
+    } else if (inBlock && line.starts_with("$ ")) {
+      shown.push_back({line.substr(2), ""});
+      underCommand = true;
+    } else if (underCommand) {
+      for (std::size_t at = line.find("·"); at != std::string::npos; at = line.find("·", at)) {
+        line.replace(at, std::string("·").size(), " ");
+      }
+      shown.back().output += line + "\n";
+    }
+  }
+  return shown;
 }
 
-TEST(Examples, BadFilesAreReported) {
+// Each command that the README shows, run in order in a directory that has the project's
+// examples/ (as in the project's root) with the built program, prints what is shown under it
+// (standard error included, where it comes in the output).
+TEST(Examples, ReadmeCommandsPrintWhatIsShown) {
+  const std::vector<ShownCommand> shown = ReadmeCommands();
+  ASSERT_GE(shown.size(), 6u);
+  const std::string binary = GAUSSJORDAN_BINARY;
+  const std::string setup =
+      "PATH=" + ShellQuoted(binary.substr(0, binary.rfind('/'))) + ":\"$PATH\" && ";
   TemporaryDirectory directory;
-  WriteWholeFile(directory.File("order1.dat"), "1\r\n 1.0000000000E+00\r\n");
-  ProgramRun run = Solve("order1.dat", directory);
-  EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, "> FILE FORMAT OR DATA INCORRECT\n");
-  EXPECT_EQ(run.exitCode, 1);
-
-  run = Solve("missing.dat", directory);
-  EXPECT_EQ(run.output, "");
-  EXPECT_NE(run.errors.find("cannot read missing.dat"), std::string::npos) << run.errors;
-  EXPECT_EQ(run.exitCode, 1);
-}
-
-TEST(Examples, ScriptNeedsExactlyOneFile) {
-  TemporaryDirectory directory;
-  const ProgramRun run = RunShell("sh " + ShellQuoted(kExamples + "/solve.sh"), directory);
-  EXPECT_NE(run.errors.find("usage:"), std::string::npos);
-  EXPECT_EQ(run.exitCode, 2);
+  ASSERT_EQ(RunShell("ln -s " + ShellQuoted(kExamples) + " examples", directory).exitCode, 0);
+  for (const ShownCommand& c : shown) {
+    EXPECT_EQ(RunShell(setup + "(" + c.command + ") 2>&1", directory).output, c.output)
+        << c.command;
+  }
 }
 
 class ExampleFileTest : public testing::TestWithParam<std::string> {};
@@ -109,7 +122,8 @@ TEST_P(ExampleFileTest, IsWhatTheProgramWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ExampleFileTest,
-                         testing::Values("SYSTEM3.DAT", "SYSTEM20.DAT", "SINGULAR.DAT"),
+                         testing::Values("SYSTEM3.DAT", "SYSTEM20.DAT", "SINGULAR.DAT",
+                                         "HILBERT10.DAT"),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param.substr(0, info.param.find('.'));
                          });

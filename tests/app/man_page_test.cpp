@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_program.h"
@@ -68,8 +69,9 @@ TEST_F(ManPageTest, WarningsOfABrokenPageAreSeen) {
 
 TEST_F(ManPageTest, HasTheUsualSections) {
   const std::string text = Render(kPage).text;
-  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "DATA FILE", "KEYS", "SCRIPTING",
-                              "EXIT STATUS", "FILES", "EXAMPLES"}) {
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS FOR SCRIPTS", "SOLVE",
+                              "INVERSE", "DETERMINANT", "CHECK", "OPTIONS", "DATA FILE", "KEYS",
+                              "SCRIPTING", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"}) {
     EXPECT_NE(text.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
   }
 }
@@ -136,6 +138,40 @@ TEST_F(ManPageTest, ExamplesWorkAsPrinted) {
   ASSERT_EQ(std::system((setup + examples[1] + " >" + Quoted(output)).c_str()), 0);
   EXPECT_NE(ReadWholeFile(output).find("SOLUTION:\r\n\r\n 1:     1.0000 \r\n 2:     1.0000 \r\n"),
             std::string::npos);
+}
+
+// The commands for scripts that the page's examples show, as it renders them, run from the
+// project's root: each prints the lines under it (the page cannot show the blank that ends each
+// table row, so the program's lines are compared without it).
+TEST_F(ManPageTest, CommandExamplesPrintWhatIsShown) {
+  std::istringstream lines(Render(kPage).text);
+  std::vector<std::pair<std::string, std::string>> shown;  // command, output
+  std::size_t indent = std::string::npos;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.find("$ gaussjordan ");
+    if (start != std::string::npos && line.find_first_not_of(' ') == start) {
+      shown.emplace_back(line.substr(start + 2), "");
+      indent = start;
+    } else if (indent != std::string::npos && line.size() > indent &&
+               line.find_first_not_of(' ') >= indent) {
+      shown.back().second += line.substr(indent) + "\n";
+    } else {
+      indent = std::string::npos;
+    }
+  }
+  ASSERT_GE(shown.size(), 3u);
+  const std::string binary = GAUSSJORDAN_BINARY;
+  const std::string setup = "cd " + Quoted(GJ_SOURCE_DIR) +
+                            " && PATH=" + Quoted(binary.substr(0, binary.rfind('/'))) +
+                            ":\"$PATH\" && ";
+  TemporaryDirectory directory;
+  for (const auto& [command, output] : shown) {
+    const std::string printed = directory.File("printed");
+    EXPECT_EQ(
+        std::system((setup + "(" + command + ") 2>&1 | sed 's/ *$//' >" + Quoted(printed)).c_str()),
+        0);
+    EXPECT_EQ(ReadWholeFile(printed), output) << command;
+  }
 }
 
 TEST(ManPage, CarriesTheBuildsVersion) {

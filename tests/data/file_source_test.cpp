@@ -1,13 +1,18 @@
 #include "data/file_source.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "data/data_file.h"
 #include "numeric/number_text.h"
 #include "support/run_program.h"
+#include "workspace/workspace.h"
 
 namespace gj {
 namespace {
@@ -38,6 +43,42 @@ TEST(FileSource, ASourceThatIsNotOpenHasNoData) {
   test::TemporaryDirectory directory;
   EXPECT_FALSE(file.Open(directory.File("missing")));
   EXPECT_EQ(file.Peek(), kEndOfData);
+}
+
+TEST(FileSource, TellsWhyAnOpenFailed) {
+  test::TemporaryDirectory directory;
+  test::WriteWholeFile(directory.File("plain"), "2");
+  std::filesystem::create_directory(directory.File("folder"));
+  FileSource file;
+  EXPECT_FALSE(file.Open(directory.File("missing")));
+  EXPECT_EQ(file.OpenError(), ENOENT);
+  EXPECT_FALSE(file.Open(directory.File("plain/below")));
+  EXPECT_EQ(file.OpenError(), ENOTDIR);
+  EXPECT_FALSE(file.Open(directory.File("folder")));
+  EXPECT_EQ(file.OpenError(), EISDIR);
+  EXPECT_TRUE(file.Open(directory.File("plain")));
+  EXPECT_EQ(file.OpenError(), 0);
+}
+
+// Standard input is read through a descriptor that the source does not own: the reader of R
+// takes a system from it, and the descriptor stays open after Close.
+TEST(FileSource, ABorrowedDescriptorIsReadAndLeftOpen) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string_view system = "2\n2\n1\n1\n3\n3\n4\nmore";
+  ASSERT_EQ(write(ends[1], system.data(), system.size()), static_cast<ssize_t>(system.size()));
+  close(ends[1]);
+  Workspace workspace;
+  {
+    FileSource file;
+    file.Borrow(ends[0]);
+    EXPECT_TRUE(ReadSystem(file, workspace));
+    file.Close();
+  }
+  EXPECT_EQ(workspace.RowCount, 2);
+  EXPECT_TRUE(workspace.AugmentedMatrix(2, 3) == Real6FromInteger(4));
+  EXPECT_NE(fcntl(ends[0], F_GETFD), -1) << "the descriptor was closed";
+  close(ends[0]);
 }
 
 // Reading this process's memory from address 0 fails with an I/O error.

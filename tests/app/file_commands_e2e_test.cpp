@@ -1,0 +1,344 @@
+// The commands for scripts (solve, inverse, determinant, check) through the built program:
+// standard output, standard error and the exit status of each situation, and the same table rows
+// as the menu's S and I screens.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/run_shell.h"
+
+namespace gj::test {
+namespace {
+
+const std::string kExamples = std::string(GJ_SOURCE_DIR) + "/examples";
+
+std::string CrLfToLf(std::string text) {
+  std::string lf;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
+    lf += text[k];
+  }
+  return lf;
+}
+
+// a(i, j) = 1 / (i + j - 1) to 15 significant digits, B all ones.
+std::string HilbertFile(int n) {
+  std::string text = std::to_string(n) + "\n";
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      std::array<char, 32> value{};
+      std::snprintf(value.data(), value.size(), "%.15g\n", 1.0 / (i + j - 1));
+      text += value.data();
+    }
+  }
+  for (int i = 1; i <= n; ++i) text += "1\n";
+  return text;
+}
+
+// The files of the table, in the directory where the program runs.
+void WriteFixtures(const TemporaryDirectory& directory) {
+  const std::string system3 = ReadWholeFile(kExamples + "/SYSTEM3.DAT");
+  WriteWholeFile(directory.File("SYSTEM3.DAT"), system3);
+  WriteWholeFile(directory.File("lf.dat"), CrLfToLf(system3));
+  // The last value is missing.
+  WriteWholeFile(directory.File("truncated.dat"),
+                 system3.substr(0, system3.rfind("-3.0000000000E+00")));
+  WriteWholeFile(directory.File("singular.dat"), ReadWholeFile(kExamples + "/SINGULAR.DAT"));
+  // Clearing column 1 in row 2 takes 1E38 x 1E38.
+  WriteWholeFile(directory.File("overflow.dat"), "2\n1\n1E38\n1E38\n1\n1\n1\n");
+  // 1E10 on the diagonal of order 4: the product of the pivots, 1E40, leaves the range.
+  WriteWholeFile(directory.File("bigdiagonal.dat"),
+                 "4\n1E10\n0\n0\n0\n0\n1E10\n0\n0\n0\n0\n1E10\n0\n0\n0\n0\n1E10\n"
+                 "1E10\n2E10\n3E10\n4E10\n");
+  WriteWholeFile(directory.File("hilbert8.dat"), HilbertFile(8));
+  WriteWholeFile(directory.File("hilbert10.dat"), HilbertFile(10));
+  // A tiny first pivot in a well-conditioned system.
+  WriteWholeFile(directory.File("nopivot.dat"), "2\n3E-7\n1\n1\n1\n1\n2\n");
+}
+
+struct CommandCase {
+  const char* name;
+  std::string arguments;  // after the program's name, as typed in a shell
+  std::string input;      // standard input: a fixture's name, or none
+  std::string output;
+  std::string errors;
+  int exitCode;
+  std::string environment = {};  // assignments before the program's name
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FileCommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(FileCommandTest, WritesTheResultOrTheFailure) {
+  const CommandCase& c = GetParam();
+  TemporaryDirectory directory;
+  WriteFixtures(directory);
+  const std::string input = c.input.empty() ? "" : ReadWholeFile(directory.File(c.input));
+  const ProgramRun run =
+      RunShell(c.environment + "\"$GAUSSJORDAN\" " + c.arguments, directory, input);
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.errors, c.errors);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+}
+
+const std::string kSolution3 = " 1:     2.0000 \n 2:     3.0000 \n 3:    -1.0000 \n";
+const std::string kInverse3 =
+    " 1:     4.0000     3.0000    -1.0000 \n"
+    " 2:    -2.0000    -2.0000     1.0000 \n"
+    " 3:     5.0000     4.0000    -1.0000 \n";
+const std::string kDeterminant3 = "-1.0000000000E+00\n";
+
+std::string Failure(std::string_view file, std::string_view message) {
+  return "gaussjordan: " + std::string(file) + ": " + std::string(message) + "\n";
+}
+
+const std::string kTruncated = Failure("truncated.dat", "file format or data incorrect");
+const std::string kMissing = Failure("missing.dat", "file not found");
+const std::string kSingular = Failure("singular.dat", "no solution");
+const std::string kOverflow = Failure("overflow.dat", "number out of range");
+const std::string kHilbert10Warning = Failure(
+    "hilbert10.dat", "warning: no digit of the solution can be trusted (condition 1.2E+13)");
+const std::string kHilbert8Warning =
+    Failure("hilbert8.dat",
+            "warning: only about 1 digit of the solution can be trusted (condition 3.4E+10)");
+
+INSTANTIATE_TEST_SUITE_P(
+    Solve, FileCommandTest,
+    testing::Values(
+        CommandCase{"GoodFile", "solve SYSTEM3.DAT", "", kSolution3, "", 0},
+        CommandCase{"LfFile", "solve lf.dat", "", kSolution3, "", 0},
+        CommandCase{"TruncatedFile", "solve truncated.dat", "", "", kTruncated, 1},
+        CommandCase{"MissingFile", "solve missing.dat", "", "", kMissing, 1},
+        CommandCase{"Directory", "solve .", "", "", Failure(".", "file not readable"), 1},
+        CommandCase{"SingularSystem", "solve singular.dat", "", "", kSingular, 1},
+        CommandCase{"OverflowingElimination", "solve overflow.dat", "", "", kOverflow, 1},
+        CommandCase{"DeterminantOutOfRange", "solve bigdiagonal.dat", "",
+                    " 1:     1.0000 \n 2:     2.0000 \n 3:     3.0000 \n 4:     4.0000 \n", "", 0},
+        CommandCase{"StandardInput", "solve", "SYSTEM3.DAT", kSolution3, "", 0},
+        CommandCase{"DashIsStandardInput", "solve -", "lf.dat", kSolution3, "", 0},
+        CommandCase{"TwoFilesOneFails", "solve missing.dat SYSTEM3.DAT", "",
+                    "==> SYSTEM3.DAT <==\n" + kSolution3, kMissing, 1},
+        CommandCase{"BlocksAfterAnEmptyLine", "solve SYSTEM3.DAT singular.dat - lf.dat",
+                    "SYSTEM3.DAT",
+                    "==> SYSTEM3.DAT <==\n" + kSolution3 + "\n==> standard input <==\n" +
+                        kSolution3 + "\n==> lf.dat <==\n" + kSolution3,
+                    kSingular, 1},
+        CommandCase{"FloatingPointNotation", "solve -w 12 -d -1 SYSTEM3.DAT", "",
+                    " 1:   2.0000E+00 \n 2:   3.0000E+00 \n 3: - 1.0000E+00 \n", "", 0},
+        CommandCase{"OptionsAfterTheFile", "solve SYSTEM3.DAT --decimals=0 -w3", "",
+                    " 1:   2 \n 2:   3 \n 3:  -1 \n", "", 0},
+        CommandCase{"PosixlyCorrectTakesLaterOptionsAsFiles", "solve SYSTEM3.DAT -w3", "",
+                    "==> SYSTEM3.DAT <==\n" + kSolution3, Failure("-w3", "file not found"), 1,
+                    "POSIXLY_CORRECT=1 "},
+        CommandCase{"Plain", "solve --plain SYSTEM3.DAT", "",
+                    " 2.0000000000E+00\n 3.0000000000E+00\n-1.0000000000E+00\n", "", 0},
+        CommandCase{"IllConditionedWarns", "solve hilbert10.dat hilbert8.dat >/dev/null", "", "",
+                    kHilbert10Warning + kHilbert8Warning, 0},
+        CommandCase{"WarningComesAfterTheTable", "solve -d 0 hilbert8.dat 2>&1 | tail -n 2", "",
+                    " 8:      51394 \n" + kHilbert8Warning, "", 0},
+        CommandCase{"QuietDropsTheWarning", "solve --quiet hilbert10.dat >/dev/null", "", "", "",
+                    0},
+        CommandCase{"SixDigitsGiveNoWarning", "solve nopivot.dat", "",
+                    " 1:     1.0000 \n 2:     1.0000 \n", "", 0}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Inverse, FileCommandTest,
+    testing::Values(
+        CommandCase{"GoodFile", "inverse SYSTEM3.DAT", "", kInverse3, "", 0},
+        CommandCase{"LfFile", "inverse lf.dat", "", kInverse3, "", 0},
+        CommandCase{"TruncatedFile", "inverse truncated.dat", "", "", kTruncated, 1},
+        CommandCase{"MissingFile", "inverse missing.dat", "", "", kMissing, 1},
+        CommandCase{"SingularSystem", "inverse singular.dat", "", "", kSingular, 1},
+        CommandCase{"OverflowingElimination", "inverse overflow.dat", "", "", kOverflow, 1},
+        CommandCase{"DeterminantOutOfRange", "inverse --plain bigdiagonal.dat", "",
+                    " 1.0000000000E-10  0.0000000000E+00  0.0000000000E+00  0.0000000000E+00\n"
+                    " 0.0000000000E+00  1.0000000000E-10  0.0000000000E+00  0.0000000000E+00\n"
+                    " 0.0000000000E+00  0.0000000000E+00  1.0000000000E-10  0.0000000000E+00\n"
+                    " 0.0000000000E+00  0.0000000000E+00  0.0000000000E+00  1.0000000000E-10\n",
+                    "", 0},
+        CommandCase{"StandardInput", "inverse", "lf.dat", kInverse3, "", 0},
+        CommandCase{"TwoFilesOneFails", "inverse SYSTEM3.DAT overflow.dat", "",
+                    "==> SYSTEM3.DAT <==\n" + kInverse3, kOverflow, 1},
+        CommandCase{"Plain", "inverse --plain SYSTEM3.DAT", "",
+                    " 4.0000000000E+00  3.0000000000E+00 -1.0000000000E+00\n"
+                    "-2.0000000000E+00 -2.0000000000E+00  1.0000000000E+00\n"
+                    " 5.0000000000E+00  4.0000000000E+00 -1.0000000000E+00\n",
+                    "", 0},
+        CommandCase{"IllConditionedWarns", "inverse hilbert8.dat >/dev/null", "", "",
+                    Failure("hilbert8.dat",
+                            "warning: only about 2 digits of the inverse can be "
+                            "trusted (condition 3.4E+10)"),
+                    0},
+        CommandCase{"QuietDropsTheWarning", "inverse --quiet hilbert8.dat >/dev/null", "", "", "",
+                    0}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Determinant, FileCommandTest,
+    testing::Values(
+        CommandCase{"GoodFile", "determinant SYSTEM3.DAT", "", kDeterminant3, "", 0},
+        CommandCase{"LfFile", "determinant lf.dat", "", kDeterminant3, "", 0},
+        CommandCase{"TruncatedFile", "determinant truncated.dat", "", "", kTruncated, 1},
+        CommandCase{"MissingFile", "determinant missing.dat", "", "", kMissing, 1},
+        CommandCase{"SingularSystem", "determinant singular.dat", "", "", kSingular, 1},
+        CommandCase{"OverflowingElimination", "determinant overflow.dat", "", "", kOverflow, 1},
+        CommandCase{"DeterminantOutOfRange", "determinant bigdiagonal.dat", "", "",
+                    Failure("bigdiagonal.dat", "determinant out of range"), 1},
+        CommandCase{"StandardInput", "determinant -", "SYSTEM3.DAT", kDeterminant3, "", 0},
+        CommandCase{"TwoFilesOneFails", "determinant truncated.dat lf.dat", "",
+                    "==> lf.dat <==\n" + kDeterminant3, kTruncated, 1},
+        CommandCase{"PlainIsTheSame", "determinant --plain SYSTEM3.DAT", "", kDeterminant3, "", 0}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+std::string CheckBlock(std::string_view order, std::string_view residual,
+                       std::string_view condition, std::string_view digits) {
+  auto padded = [](std::string_view figure) {
+    std::string text(figure);
+    text.resize(8, ' ');
+    return text;
+  };
+  return "order      " + std::string(order) + "\nresidual   " + padded(residual) +
+         " max |B - A x| / (|A| |x| + |B|), summed exactly\ncondition  " + padded(condition) +
+         " |A| |inverse|, the inverse that the elimination left\ndigits     " + padded(digits) +
+         " significant digits of x that can be trusted\n";
+}
+
+const std::string kCheck3 = CheckBlock("3", "0.0E+00", "6.0E+01", "11");
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, FileCommandTest,
+    testing::Values(
+        CommandCase{"GoodFile", "check SYSTEM3.DAT", "", kCheck3, "", 0},
+        CommandCase{"LfFile", "check lf.dat", "", kCheck3, "", 0},
+        CommandCase{"TruncatedFile", "check truncated.dat", "", "", kTruncated, 1},
+        CommandCase{"MissingFile", "check missing.dat", "", "", kMissing, 1},
+        CommandCase{"SingularSystem", "check singular.dat", "", "", kSingular, 1},
+        CommandCase{"OverflowingElimination", "check overflow.dat", "", "", kOverflow, 1},
+        CommandCase{"DeterminantOutOfRange", "check bigdiagonal.dat", "",
+                    CheckBlock("4", "0.0E+00", "1.0E+00", "11"), "", 0},
+        CommandCase{"StandardInput", "check", "SYSTEM3.DAT", kCheck3, "", 0},
+        CommandCase{"TwoFilesOneFails", "check overflow.dat hilbert10.dat", "",
+                    "==> hilbert10.dat <==\n" + CheckBlock("10", "2.5E-12", "1.2E+13", "0"),
+                    kOverflow, 1},
+        CommandCase{"NoPivotLosesDigitsAtASmallCondition", "check nopivot.dat", "",
+                    CheckBlock("2", "7.5E-08", "4.0E+00", "6"), "", 0},
+        CommandCase{"PlainGivesTheFiguresAlone", "check --plain hilbert8.dat SYSTEM3.DAT", "",
+                    "==> hilbert8.dat <==\n3.0E-13\n3.4E+10\n1\n\n==> SYSTEM3.DAT <==\n"
+                    "0.0E+00\n6.0E+01\n11\n",
+                    "", 0},
+        CommandCase{"FindsFactsByName", "check hilbert8.dat | awk '$1 == \"digits\" { print $2 }'",
+                    "", "1\n", "", 0}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// A reader that goes away ends the program through SIGPIPE, as it ends every filter; the shell
+// sees 128 + 13.
+TEST(FileCommandOutput, AClosedPipeEndsTheProgramBySigpipe) {
+  TemporaryDirectory directory;
+  WriteWholeFile(directory.File("SYSTEM20.DAT"), ReadWholeFile(kExamples + "/SYSTEM20.DAT"));
+  // 300 inverses of order 20 are far more than a pipe holds.
+  const ProgramRun run = RunShell(
+      "files=; for k in $(seq 300); do files=\"$files SYSTEM20.DAT\"; done; "
+      "(\"$GAUSSJORDAN\" inverse $files; echo $? >status) | head -c 1 >/dev/null; cat status",
+      directory);
+  EXPECT_EQ(run.output, "141\n");
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(FileCommandOutput, AnotherWriteFailureIsReportedWithStatusOne) {
+  TemporaryDirectory directory;
+  WriteFixtures(directory);
+  const ProgramRun full = RunShell("\"$GAUSSJORDAN\" solve SYSTEM3.DAT >/dev/full", directory);
+  EXPECT_EQ(full.errors, "gaussjordan: standard output: write error: No space left on device\n");
+  EXPECT_EQ(full.exitCode, 1);
+  const ProgramRun closed = RunShell("\"$GAUSSJORDAN\" solve SYSTEM3.DAT >&-", directory);
+  EXPECT_EQ(closed.errors, "gaussjordan: standard output: write error: Bad file descriptor\n");
+  EXPECT_EQ(closed.exitCode, 1);
+}
+
+// Nothing is written beside the files read: the commands only read.
+TEST(FileCommandOutput, WritesNoFile) {
+  TemporaryDirectory directory;
+  WriteFixtures(directory);
+  const std::vector<std::string> before = DirectoryEntries(directory.Path());
+  const ProgramRun run = RunShell(
+      "\"$GAUSSJORDAN\" solve *.DAT *.dat; \"$GAUSSJORDAN\" inverse *.dat >/dev/null", directory);
+  EXPECT_EQ(run.exitCode, 1);
+  std::vector<std::string> after = DirectoryEntries(directory.Path());
+  // The shell runner's own files.
+  std::erase_if(after, [](const std::string& name) {
+    return name == ".input" || name == ".output" || name == ".errors";
+  });
+  EXPECT_EQ(after, before);
+}
+
+struct DisplayCase {
+  int fieldWidth;
+  int decimals;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+  *os << "width " << c.fieldWidth << ", decimals " << c.decimals;
+}
+
+// The rows of a table screen: from the line after the heading and its empty line to the empty
+// line that ends the table, with LF line ends.
+std::string TableRows(const std::string& screen, std::string_view heading) {
+  const std::size_t start = screen.find(std::string(heading) + "\r\n\r\n");
+  if (start == std::string::npos) return "(no " + std::string(heading) + " screen)";
+  const std::size_t rows = start + heading.size() + 4;
+  const std::size_t end = screen.find("\r\n\r\n CR:", rows);
+  return CrLfToLf(screen.substr(rows, end + 2 - rows));
+}
+
+class MenuCrossCheck : public testing::TestWithParam<DisplayCase> {};
+
+// R then S and R then I in the menu, with F and N set, show the rows that solve and inverse write
+// with -w and -d.
+TEST_P(MenuCrossCheck, CommandsWriteTheRowsOfTheScreens) {
+  const DisplayCase& c = GetParam();
+  TemporaryDirectory directory;
+  // Magnitudes from 1E-9 to 1E9 and both signs, so that every notation meets long and short texts.
+  WriteWholeFile(directory.File("MIXED.DAT"),
+                 "3\n2.5E-3\n1\n-3\n7\n1.5E4\n2\n-1\n4\n123.456\n1\n-2E6\n3.14159\n");
+  WriteWholeFile(directory.File("SYSTEM3.DAT"), ReadWholeFile(kExamples + "/SYSTEM3.DAT"));
+  WriteWholeFile(directory.File("SYSTEM20.DAT"), ReadWholeFile(kExamples + "/SYSTEM20.DAT"));
+  const std::string settings =
+      "f" + std::to_string(c.fieldWidth) + "\nn" + std::to_string(c.decimals) + "\n";
+  const std::string options =
+      " -w " + std::to_string(c.fieldWidth) + " -d " + std::to_string(c.decimals) + " ";
+  for (const std::string file : {"MIXED.DAT", "SYSTEM3.DAT", "SYSTEM20.DAT"}) {
+    const ProgramRun menu = RunProgram("l" + file + "\n" + settings + "rs\ri\re", directory.Path());
+    ASSERT_EQ(menu.exitCode, 0) << file;
+    const ProgramRun solve =
+        RunShell("\"$GAUSSJORDAN\" solve" + options + ShellQuoted(file), directory);
+    const ProgramRun inverse =
+        RunShell("\"$GAUSSJORDAN\" inverse" + options + ShellQuoted(file), directory);
+    EXPECT_EQ(solve.output, TableRows(menu.output, "SOLUTION:")) << file;
+    EXPECT_EQ(inverse.output, TableRows(menu.output, "INVERSE:")) << file;
+    EXPECT_EQ(solve.exitCode + inverse.exitCode, 0) << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MenuCrossCheck,
+                         testing::Values(DisplayCase{10, 4}, DisplayCase{12, -1},
+                                         DisplayCase{17, -1}, DisplayCase{1, -1},
+                                         DisplayCase{25, -1}, DisplayCase{8, 0}, DisplayCase{3, 2},
+                                         DisplayCase{20, 11}, DisplayCase{30, 15}),
+                         [](const testing::TestParamInfo<DisplayCase>& info) {
+                           return "Width" + std::to_string(info.param.fieldWidth) + "Decimals" +
+                                  (info.param.decimals < 0 ? "Minus1"
+                                                           : std::to_string(info.param.decimals));
+                         });
+
+}  // namespace
+}  // namespace gj::test
