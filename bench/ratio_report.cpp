@@ -43,9 +43,11 @@ constexpr std::array kComparisons = {
     Comparison{"TextToReal", "Strtod", Goal::AtMost, 1, kArray},
     Comparison{"TextToReal", "FromChars", Goal::AtMost, 2, kArray},
     Comparison{"GaussJordan/2", "DoubleGaussJordan/2", Goal::None, 0, 1},
-    Comparison{"GaussJordan/5", "DoubleGaussJordan/5", Goal::None, 0, 1},
+    Comparison{"GaussJordan/5", "DoubleGaussJordan/5", Goal::AtMost, 5, 1},
     Comparison{"GaussJordan/10", "DoubleGaussJordan/10", Goal::None, 0, 1},
-    Comparison{"GaussJordan/20", "DoubleGaussJordan/20", Goal::AtMost, 12, 1},
+    Comparison{"GaussJordan/20", "DoubleGaussJordan/20", Goal::AtMost, 4, 1},
+    Comparison{"GaussJordanPortable/5", "DoubleGaussJordan/5", Goal::None, 0, 1},
+    Comparison{"GaussJordanPortable/20", "DoubleGaussJordan/20", Goal::None, 0, 1},
     Comparison{"Session/manual_time", "HelloProgram/manual_time", Goal::AtMost, 1.5, 1},
     Comparison{"Session/manual_time", "HelloProgram/manual_time", Goal::PeakMemory, 1.2, 1},
 };
