@@ -38,7 +38,35 @@ constexpr std::array<Real6, kMaxPowerOfTen + 1> kPowers = [] {
   return powers;
 }();
 
+// A division by a power replaced by a multiplication: with m = floor(2^82 / sb) for the power's
+// significand sb, (sa x m) / 2^41 rounded down is floor(sa x 2^41 / sb) or one below it (its error
+// stays below sa x 2^41 / 2^82 < 1), and the remainder tells which.
+inline constexpr int kReciprocalShift = 82;
+
+constexpr std::array<std::uint64_t, kMaxPowerOfTen + 1> kReciprocals = [] {
+  std::array<std::uint64_t, kMaxPowerOfTen + 1> reciprocals{};
+  for (std::size_t n = 0; n < reciprocals.size(); ++n) {
+    const std::uint64_t sb = detail::SignificandOf(Real6Bits(kPowers[n]));
+    reciprocals[n] = static_cast<std::uint64_t>((detail::Uint128{1} << kReciprocalShift) / sb);
+  }
+  return reciprocals;
+}();
+
 }  // namespace
+
+namespace detail {
+
+std::uint64_t PowerOfTenQuotient(std::uint64_t sa, int n) {
+  const std::uint64_t sb = SignificandOf(Real6Bits(kPowers[static_cast<std::size_t>(n)]));
+  const std::uint64_t estimate =
+      static_cast<std::uint64_t>((Uint128{sa} * kReciprocals[static_cast<std::size_t>(n)]) >>
+                                 (kReciprocalShift - kQuotientShift));
+  // The remainder lies below 2 sb, so it is exact in 64 bits although sa x 2^41 is not.
+  const std::uint64_t remainder = (sa << kQuotientShift) - estimate * sb;
+  return remainder >= sb ? estimate + 1 : estimate;
+}
+
+}  // namespace detail
 
 Real6 PowerOfTen(int n) {
   assert(n >= 0 && n <= kMaxPowerOfTen);
@@ -50,8 +78,10 @@ Real6Result Real6Scale(Real6 a, int n) {
     return detail::Unpacked(detail::Packed(0, Real6Status::OutOfRange));
   }
   const std::uint64_t bits = Real6Bits(a);
-  return detail::Unpacked(n >= 0 ? detail::MultiplyBits(bits, Real6Bits(kPowers[n]))
-                                 : detail::DivideBits(bits, Real6Bits(kPowers[-n])));
+  if (n >= 0) return detail::Unpacked(detail::MultiplyBits(bits, Real6Bits(kPowers[n])));
+  if (a.IsZero()) return Real6Result{};
+  return detail::Unpacked(detail::QuotientBits(
+      bits, Real6Bits(kPowers[-n]), detail::PowerOfTenQuotient(detail::SignificandOf(bits), -n)));
 }
 
 }  // namespace gj
