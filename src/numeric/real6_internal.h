@@ -169,6 +169,9 @@ constexpr PackedResult QuotientBits(std::uint64_t a, std::uint64_t b, std::uint6
 // division (in real6_powers.cpp).
 std::uint64_t PowerOfTenQuotient(std::uint64_t sa, int n);
 
+// Real6Scale on the 48-bit pattern of a (in real6_powers.cpp).
+PackedResult ScaleBits(std::uint64_t a, int n);
+
 constexpr PackedResult DivideBits(std::uint64_t a, std::uint64_t b) {
   if (ExponentOf(b) == 0) return Packed(0, Real6Status::ZeroDivisor);
   if (ExponentOf(a) == 0) return kZeroResult;

@@ -38,6 +38,13 @@ constexpr std::array<Real6, kMaxPowerOfTen + 1> kPowers = [] {
   return powers;
 }();
 
+// The same powers as the 48-bit patterns of their bytes, for the operations on patterns.
+constexpr std::array<std::uint64_t, kMaxPowerOfTen + 1> kPowerBits = [] {
+  std::array<std::uint64_t, kMaxPowerOfTen + 1> bits{};
+  for (std::size_t n = 0; n < bits.size(); ++n) bits[n] = Real6Bits(kPowers[n]);
+  return bits;
+}();
+
 // A division by a power replaced by a multiplication: with m = floor(2^82 / sb) for the power's
 // significand sb, (sa x m) / 2^41 rounded down is floor(sa x 2^41 / sb) or one below it (its error
 // stays below sa x 2^41 / 2^82 < 1), and the remainder tells which.
@@ -57,7 +64,7 @@ constexpr std::array<std::uint64_t, kMaxPowerOfTen + 1> kReciprocals = [] {
 namespace detail {
 
 std::uint64_t PowerOfTenQuotient(std::uint64_t sa, int n) {
-  const std::uint64_t sb = SignificandOf(Real6Bits(kPowers[static_cast<std::size_t>(n)]));
+  const std::uint64_t sb = SignificandOf(kPowerBits[static_cast<std::size_t>(n)]);
   const std::uint64_t estimate =
       static_cast<std::uint64_t>((Uint128{sa} * kReciprocals[static_cast<std::size_t>(n)]) >>
                                  (kReciprocalShift - kQuotientShift));
@@ -73,15 +80,20 @@ Real6 PowerOfTen(int n) {
   return kPowers[n];
 }
 
+namespace detail {
+
+PackedResult ScaleBits(std::uint64_t bits, int n) {
+  if (n < -kMaxPowerOfTen || n > kMaxPowerOfTen) return Packed(0, Real6Status::OutOfRange);
+  if (n >= 0) return MultiplyBits(bits, kPowerBits[static_cast<std::size_t>(n)]);
+  if (ExponentOf(bits) == 0) return kZeroResult;
+  return QuotientBits(bits, kPowerBits[static_cast<std::size_t>(-n)],
+                      PowerOfTenQuotient(SignificandOf(bits), -n));
+}
+
+}  // namespace detail
+
 Real6Result Real6Scale(Real6 a, int n) {
-  if (n < -kMaxPowerOfTen || n > kMaxPowerOfTen) {
-    return detail::Unpacked(detail::Packed(0, Real6Status::OutOfRange));
-  }
-  const std::uint64_t bits = Real6Bits(a);
-  if (n >= 0) return detail::Unpacked(detail::MultiplyBits(bits, Real6Bits(kPowers[n])));
-  if (a.IsZero()) return Real6Result{};
-  return detail::Unpacked(detail::QuotientBits(
-      bits, Real6Bits(kPowers[-n]), detail::PowerOfTenQuotient(detail::SignificandOf(bits), -n)));
+  return detail::Unpacked(detail::ScaleBits(Real6Bits(a), n));
 }
 
 }  // namespace gj
