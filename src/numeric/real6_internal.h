@@ -165,13 +165,6 @@ constexpr PackedResult QuotientBits(std::uint64_t a, std::uint64_t b, std::uint6
   return RoundFrame(frame, exponent, NegativeOf(a) != NegativeOf(b));
 }
 
-// floor(sa x 2^41 / the significand of PowerOfTen(n)) for a significand sa, n in 0..38, without a
-// division (in real6_powers.cpp).
-std::uint64_t PowerOfTenQuotient(std::uint64_t sa, int n);
-
-// Real6Scale on the 48-bit pattern of a (in real6_powers.cpp).
-PackedResult ScaleBits(std::uint64_t a, int n);
-
 constexpr PackedResult DivideBits(std::uint64_t a, std::uint64_t b) {
   if (ExponentOf(b) == 0) return Packed(0, Real6Status::ZeroDivisor);
   if (ExponentOf(a) == 0) return kZeroResult;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "numeric/number_text.h"
+#include "numeric/real6_scale.h"
 
 namespace gj {
 

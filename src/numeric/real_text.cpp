@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "numeric/number_text.h"
+#include "numeric/real6_internal.h"
+#include "numeric/real6_scale.h"
 
 namespace gj {
 
@@ -67,14 +69,14 @@ ScaledDigits ScaleToDigits(Real6 value) {
   int exponent = (binaryExponent * kLog2Numerator + kEstimateOffset) >> kLog2Shift;
   exponent = std::max(exponent, kEstimateFloor);
   // For every non-zero value the scaled y stays well inside the range: these steps cannot fail.
-  Real6 y = Real6Scale(Real6FromBits(magnitude), -exponent).value;
-  if (y.bytes[0] < kReal6Bias) {
-    y = Real6TimesTen(y).value;
+  // They work on the 48-bit patterns, which stay in registers.
+  std::uint64_t bits = detail::ScaleBits(magnitude, -exponent).word;
+  if ((bits & kExponentMask) < kReal6Bias) {
+    bits = detail::TimesTenBits(bits).word;
     --exponent;
   }
   // y = significand / 2^fractionBits with y in [1, 10); floor(y x 10^11) holds exactly the digits
   // of its expansion that repeated multiplication of the fraction by ten would give.
-  const std::uint64_t bits = Real6Bits(y);
   const int fractionBits =
       (kSignificandBits - 1) - (static_cast<int>(bits & kExponentMask) - kReal6Bias);
   const std::uint64_t significand = ((bits >> kFractionShift) & (kHiddenBit - 1)) | kHiddenBit;
@@ -144,13 +146,32 @@ std::array<char, kDigitCount> DigitChars(std::uint64_t digits) {
   return chars;
 }
 
-// Writes the digits for positions first..first + count - 1; positions outside 0..11 read 0.
-char* PutPositions(char* out, const std::array<char, kDigitCount>& chars, int first, int count) {
-  std::fill_n(out, count, '0');
-  const int begin = std::max(first, 0);
-  const int end = std::min(first + count, kDigitCount);
-  if (begin < end) {
-    std::memcpy(out + (begin - first), chars.data() + begin, static_cast<std::size_t>(end - begin));
+// The digit characters by position, '0' outside 0..11, for fixed notation: its integer part
+// (positions 0..E) and its decimals (positions E+1..E+decimals, from -38 up to 49) are two runs of
+// it. A run of up to kRunCopy characters goes out as one copy of that size, so the window
+// reaches kRunCopy characters past the last position that a run can start at.
+constexpr int kRunCopy = 16;
+constexpr int kWindowBefore = 40;
+constexpr int kLastRunStart = kMaxPowerOfTen + 1;
+constexpr int kWindowSize = kWindowBefore + kLastRunStart + kRunCopy;
+
+struct DigitWindow {
+  std::array<char, kWindowSize> chars;
+
+  explicit DigitWindow(std::uint64_t digits) {
+    chars.fill('0');
+    PutDigits(digits, chars.data() + kWindowBefore);
+  }
+  const char* At(int position) const { return chars.data() + kWindowBefore + position; }
+};
+
+// Copies a run of count characters to out, as one fixed-size copy where it is short and the
+// buffer, which ends at limit, has the room.
+char* PutRun(char* out, const char* limit, const char* from, int count) {
+  if (count <= kRunCopy && limit - out >= kRunCopy) {
+    std::memcpy(out, from, kRunCopy);
+  } else {
+    std::memcpy(out, from, static_cast<std::size_t>(count));
   }
   return out + count;
 }
@@ -191,20 +212,21 @@ std::size_t TextLength(const Layout& layout) {
   return static_cast<std::size_t>((layout.negative ? 1 : 0) + integerDigits + fraction);
 }
 
-// Writes the text at out, which has room for TextLength characters and kFloatingWriteSpan.
-void WriteText(const Layout& layout, char* out) {
+// Writes the text at out, in a buffer that ends at limit, with room for TextLength characters and
+// kFloatingWriteSpan. Characters past the text may be overwritten.
+void WriteText(const Layout& layout, char* out, const char* limit) {
   const int exponent = layout.rounded.exponent;
   if (layout.fixed) {
-    const std::array<char, kDigitCount> chars = DigitChars(layout.rounded.digits);
+    const DigitWindow window(layout.rounded.digits);
     if (layout.negative) *out++ = '-';
     if (exponent < 0) {
       *out++ = '0';
     } else {
-      out = PutPositions(out, chars, 0, exponent + 1);
+      out = PutRun(out, limit, window.At(0), exponent + 1);
     }
     if (layout.decimals > 0) {
       *out++ = '.';
-      PutPositions(out, chars, exponent + 1, layout.decimals);
+      PutRun(out, limit, window.At(exponent + 1), layout.decimals);
     }
     return;
   }
@@ -237,7 +259,7 @@ DecimalDigitString DecimalDigits(Real6 value) {
 NumberText RealToText(Real6 value, std::int16_t code) {
   const Layout layout = MakeLayout(value, code);
   NumberText result;
-  WriteText(layout, result.chars.data());
+  WriteText(layout, result.chars.data(), result.chars.data() + result.chars.size());
   result.length = static_cast<std::uint8_t>(TextLength(layout));
   return result;
 }
@@ -254,14 +276,14 @@ void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::in
   constexpr std::size_t kJoined = 128;
   if (padding + length > kJoined) {
     NumberText text;
-    WriteText(layout, text.chars.data());
+    WriteText(layout, text.chars.data(), text.chars.data() + text.chars.size());
     text.length = static_cast<std::uint8_t>(length);
     WriteRightAligned(target, text.View(), width);
     return;
   }
   std::array<char, kJoined + kFloatingWriteSpan> field;
   std::fill_n(field.begin(), padding, ' ');
-  WriteText(layout, field.data() + padding);
+  WriteText(layout, field.data() + padding, field.data() + field.size());
   target.Write({field.data(), padding + length});
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numeric/real6.h"
+#include "numeric/real6_scale.h"
 #include "real6_test_helpers.h"
 
 namespace gj::test {
