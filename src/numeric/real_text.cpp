@@ -214,7 +214,8 @@ std::size_t TextLength(const Layout& layout) {
 
 // Writes the text at out, in a buffer that ends at limit, with room for TextLength characters and
 // kFloatingWriteSpan. Characters past the text may be overwritten.
-void WriteText(const Layout& layout, char* out, const char* limit) {
+// Inline in each caller: the field's writer is the one that runs for every number shown.
+[[gnu::always_inline]] inline void WriteText(const Layout& layout, char* out, const char* limit) {
   const int exponent = layout.rounded.exponent;
   if (layout.fixed) {
     const DigitWindow window(layout.rounded.digits);
