@@ -96,10 +96,13 @@ enum class Real6Status : std::uint8_t {
   OutOfRange,   // a power-of-ten exponent outside -38..38
 };
 
-// Eight bytes wide, so that a result travels in one register.
+// Eight bytes wide, so that a result travels in one register; the eighth byte is a member of its
+// own (always 0), so that a copy of the result is one 8-byte store rather than a 4-byte and a
+// 3-byte one around a padding byte.
 struct alignas(8) Real6Result {
   Real6 value;  // zero unless status is Ok
   Real6Status status = Real6Status::Ok;
+  std::uint8_t unused = 0;
   constexpr bool Ok() const { return status == Real6Status::Ok; }
   friend constexpr bool operator==(const Real6Result&, const Real6Result&) = default;
 };
