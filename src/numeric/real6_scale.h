@@ -73,13 +73,18 @@ constexpr std::uint64_t PowerOfTenQuotient(std::uint64_t sa, int n) {
   return remainder >= sb ? estimate + 1 : estimate;
 }
 
+// Real6Scale on the 48-bit pattern of a that is not zero, for n in -38..38.
+constexpr PackedResult ScaleNonZeroBits(std::uint64_t bits, int n) {
+  if (n >= 0) return MultiplyBits(bits, kPowerBits[static_cast<std::size_t>(n)]);
+  return QuotientBits(bits, kPowerBits[static_cast<std::size_t>(-n)],
+                      PowerOfTenQuotient(SignificandOf(bits), -n));
+}
+
 // Real6Scale on the 48-bit pattern of a.
 constexpr PackedResult ScaleBits(std::uint64_t bits, int n) {
   if (n < -kMaxPowerOfTen || n > kMaxPowerOfTen) return Packed(0, Real6Status::OutOfRange);
-  if (n >= 0) return MultiplyBits(bits, kPowerBits[static_cast<std::size_t>(n)]);
   if (ExponentOf(bits) == 0) return kZeroResult;
-  return QuotientBits(bits, kPowerBits[static_cast<std::size_t>(-n)],
-                      PowerOfTenQuotient(SignificandOf(bits), -n));
+  return ScaleNonZeroBits(bits, n);
 }
 
 }  // namespace gj::detail

@@ -29,6 +29,7 @@ constexpr int kFloatingMinCode = -2;
 // 10^11 = 5^11 x 2^11: the twelve digits of y are floor(significand x 5^11 / 2^(fractionBits-11)).
 constexpr std::uint64_t kFivePower = 48828125;  // 5^11
 constexpr int kTwoPower = 11;
+constexpr int kLargestYExponent = 3;                     // y below 10 is below 2^4
 constexpr std::uint64_t kLeadingUnit = 100'000'000'000;  // 10^11: d0 = 1, the rest 0
 constexpr std::uint64_t kHalfDigits = 1'000'000;         // the 12 digits are written in halves
 
@@ -70,7 +71,7 @@ ScaledDigits ScaleToDigits(Real6 value) {
   exponent = std::max(exponent, kEstimateFloor);
   // For every non-zero value the scaled y stays well inside the range: these steps cannot fail.
   // They work on the 48-bit patterns, which stay in registers.
-  std::uint64_t bits = detail::ScaleBits(magnitude, -exponent).word;
+  std::uint64_t bits = detail::ScaleNonZeroBits(magnitude, -exponent).word;
   if ((bits & kExponentMask) < kReal6Bias) {
     bits = detail::TimesTenBits(bits).word;
     --exponent;
@@ -81,7 +82,11 @@ ScaledDigits ScaleToDigits(Real6 value) {
       (kSignificandBits - 1) - (static_cast<int>(bits & kExponentMask) - kReal6Bias);
   const std::uint64_t significand = ((bits >> kFractionShift) & (kHiddenBit - 1)) | kHiddenBit;
   const Uint128 product = Uint128{significand} * kFivePower;
-  return {static_cast<std::uint64_t>(product >> (fractionBits - kTwoPower)), exponent};
+  // The product has up to 66 bits, the shift is 25 to 28: a fixed 128-bit shift by 25 first, then
+  // the rest in 64 bits.
+  constexpr int kLeastShift = (kSignificandBits - 1) - kLargestYExponent - kTwoPower;
+  const auto high = static_cast<std::uint64_t>(product >> kLeastShift);
+  return {high >> (fractionBits - kTwoPower - kLeastShift), exponent};
 }
 
 // Division by 10^k of a value below 2^41 as a multiplication by a rounded-up reciprocal: with
