@@ -124,24 +124,22 @@ ScaledDigits RoundDigits(ScaledDigits s, int p) {
   return {rounded * kPowersOfTen[kDigitCount - p], s.exponent};
 }
 
-// Writes the twelve digit characters of a value below 10^12 at out, two at a time. Each half
-// (below 10^6) becomes the 32-bit fraction half / 10^4, rounded up and so off by less than 10^-4
-// over the range: its integer part is the first pair, and each further pair is the integer part
-// of 100 times the fraction left.
+// Writes the twelve digit characters of a value below 10^12 at out, two at a time: three groups
+// of four digits, each split into its two pairs by a multiplication (q x 5243 / 2^19 is q / 100
+// for every q below 10^4).
 void PutDigits(std::uint64_t digits, char* out) {
-  constexpr int kFractionBits = 32;
-  constexpr std::uint64_t kFractionOne = std::uint64_t{1} << kFractionBits;
-  constexpr int kPairsPerHalf = 3;
-  // 2^32 / 10^4, rounded up: the first of three pairs stands for 10^4.
-  constexpr std::uint64_t kPairScale = kFractionOne / kPowersOfTen[2 * (kPairsPerHalf - 1)] + 1;
-  const std::array<std::uint64_t, 2> halves = {digits / kHalfDigits, digits % kHalfDigits};
-  for (std::uint64_t half : halves) {
-    std::uint64_t fraction = half * kPairScale;
-    for (int pair = 0; pair < kPairsPerHalf; ++pair) {
-      std::memcpy(out, &kDigitPairs[2 * (fraction >> kFractionBits)], 2);
-      fraction = (fraction & (kFractionOne - 1)) * kPairCount;
-      out += 2;
-    }
+  constexpr std::uint64_t kGroup = 10'000;
+  constexpr std::uint64_t kHundredth = 5243;
+  constexpr int kHundredthShift = 19;
+  const std::uint64_t high = digits / (kGroup * kGroup);
+  const std::uint64_t rest = digits - high * (kGroup * kGroup);
+  const std::uint64_t middle = rest / kGroup;
+  const std::array<std::uint64_t, 3> groups = {high, middle, rest - middle * kGroup};
+  for (const std::uint64_t group : groups) {
+    const std::uint64_t first = (group * kHundredth) >> kHundredthShift;
+    std::memcpy(out, &kDigitPairs[2 * first], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (group - first * kPairCount)], 2);
+    out += 4;
   }
 }
 
