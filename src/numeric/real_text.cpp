@@ -31,7 +31,6 @@ constexpr std::uint64_t kFivePower = 48828125;  // 5^11
 constexpr int kTwoPower = 11;
 constexpr int kLargestYExponent = 3;                     // y below 10 is below 2^4
 constexpr std::uint64_t kLeadingUnit = 100'000'000'000;  // 10^11: d0 = 1, the rest 0
-constexpr std::uint64_t kHalfDigits = 1'000'000;         // the 12 digits are written in halves
 
 constexpr std::array<std::uint64_t, kDigitCount + 1> kPowersOfTen = [] {
   std::array<std::uint64_t, kDigitCount + 1> powers{};
