@@ -59,11 +59,12 @@ struct ScaledDigits {
   int exponent = 0;
 };
 
-// Works on the 48-bit pattern of the bytes, which the compilers keep in registers.
-ScaledDigits ScaleToDigits(Real6 value) {
-  if (value.IsZero()) return {};
+// Works on the 48-bit pattern of the bytes (Real6Bits), which the compilers keep in registers: a
+// Real6 handed on by value is taken apart byte by byte.
+ScaledDigits ScaleToDigits(std::uint64_t value) {
   constexpr std::uint64_t kExponentMask = 0xFF;
-  const std::uint64_t magnitude = Real6Bits(value) & ~(std::uint64_t{1} << kSignShift);
+  if ((value & kExponentMask) == 0) return {};
+  const std::uint64_t magnitude = value & ~(std::uint64_t{1} << kSignShift);
   const int binaryExponent = static_cast<int>(magnitude & kExponentMask) - (kReal6Bias - 1);
   // C++20 shifts negative values arithmetically, which rounds the estimate down.
   int exponent = (binaryExponent * kLog2Numerator + kEstimateOffset) >> kLog2Shift;
@@ -192,12 +193,12 @@ struct Layout {
   int digits = 0;    // floating-point notation
 };
 
-Layout MakeLayout(Real6 value, std::int16_t code) {
+Layout MakeLayout(std::uint64_t value, std::int16_t code) {
   const int clamped = std::clamp<int>(code, -kMaxCode, kMaxCode);
   const bool fixed = clamped >= 0;
   const ScaledDigits s = ScaleToDigits(value);
   const int p = std::min(fixed ? clamped + s.exponent + 1 : -clamped, kMaxKeptDigits);
-  Layout layout{RoundDigits(s, p), value.IsNegative(), fixed, 0, 0};
+  Layout layout{RoundDigits(s, p), (value >> kSignShift & 1) != 0, fixed, 0, 0};
   if (fixed) {
     layout.decimals = clamped;
   } else {
@@ -249,7 +250,7 @@ std::size_t TextLength(const Layout& layout) {
 }  // namespace
 
 DecimalDigitString DecimalDigits(Real6 value) {
-  const ScaledDigits s = ScaleToDigits(value);
+  const ScaledDigits s = ScaleToDigits(Real6Bits(value));
   DecimalDigitString result;
   const std::array<char, kDigitCount> chars = DigitChars(s.digits);
   for (std::size_t k = 0; k < chars.size(); ++k) {
@@ -260,7 +261,7 @@ DecimalDigitString DecimalDigits(Real6 value) {
 }
 
 NumberText RealToText(Real6 value, std::int16_t code) {
-  const Layout layout = MakeLayout(value, code);
+  const Layout layout = MakeLayout(Real6Bits(value), code);
   NumberText result;
   WriteText(layout, result.chars.data(), result.chars.data() + result.chars.size());
   result.length = static_cast<std::uint8_t>(TextLength(layout));
@@ -270,7 +271,7 @@ NumberText RealToText(Real6 value, std::int16_t code) {
 void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::int16_t decimals) {
   const int code =
       decimals >= 0 ? decimals : std::min(kFloatingWidthExtra - width, kFloatingMinCode);
-  const Layout layout = MakeLayout(value, static_cast<std::int16_t>(code));
+  const Layout layout = MakeLayout(Real6Bits(value), static_cast<std::int16_t>(code));
   const std::size_t length = TextLength(layout);
   const std::size_t padding =
       width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
