@@ -16,8 +16,4 @@ Real6 PowerOfTen(int n) {
   return detail::kPowers[static_cast<std::size_t>(n)];
 }
 
-Real6Result Real6Scale(Real6 a, int n) {
-  return detail::Unpacked(detail::ScaleBits(Real6Bits(a), n));
-}
-
 }  // namespace gj

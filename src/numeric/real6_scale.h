@@ -1,7 +1,7 @@
 #pragma once
-// The stored powers of ten, every power that PowerOfTen gives, and the scaling by them on 48-bit
-// patterns (numeric/real6_internal.h), inline for the text conversions, which scale every number
-// once.
+// The stored powers of ten, every power that PowerOfTen gives, and Real6Scale on 48-bit patterns
+// (numeric/real6_internal.h), inline: the text conversions scale every number once. real6.h
+// includes this header at its end.
 
 #include <array>
 #include <cstdint>
@@ -88,3 +88,11 @@ constexpr PackedResult ScaleBits(std::uint64_t bits, int n) {
 }
 
 }  // namespace gj::detail
+
+namespace gj {
+
+constexpr Real6Result Real6Scale(Real6 a, int n) {
+  return detail::Unpacked(detail::ScaleBits(Real6Bits(a), n));
+}
+
+}  // namespace gj
