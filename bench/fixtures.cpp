@@ -10,10 +10,19 @@
 
 namespace gj::bench {
 
-ScratchDirectory::ScratchDirectory() {
+namespace {
+
+std::string TemporaryBase() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/gj-bench-XXXXXX";
+  return base != nullptr && *base != '\0' ? base : "/tmp";
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() : ScratchDirectory(TemporaryBase()) {}
+
+ScratchDirectory::ScratchDirectory(const std::string& base) {
+  std::string pattern = base + "/gj-bench-XXXXXX";
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 

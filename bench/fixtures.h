@@ -9,10 +9,12 @@
 
 namespace gj::bench {
 
-// A directory of its own under TMPDIR (or /tmp), removed with everything in it.
+// A directory of its own under TMPDIR (or /tmp), or under the directory given, removed with
+// everything in it.
 class ScratchDirectory {
  public:
   ScratchDirectory();
+  explicit ScratchDirectory(const std::string& base);
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;

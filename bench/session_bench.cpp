@@ -151,8 +151,7 @@ void Measure(benchmark::State& state, const char* program, std::string_view keys
   state.counters["peak_rss_kB"] = static_cast<double>(peak);
 }
 
-void Session(benchmark::State& state) {
-  const ScratchDirectory directory;
+void RunSession(benchmark::State& state, const ScratchDirectory& directory) {
   const InDirectory inside(directory.Path());
   if (!directory.Ok() || !inside.Entered()) return state.SkipWithError("no temporary directory");
   const std::string dataFile = directory.Path() + "/TMP.DAT";
@@ -164,6 +163,19 @@ void Session(benchmark::State& state) {
   Measure(state, GJ_PROGRAM_PATH, kSessionKeys, dataFile, FileBytes(dataFile));
 }
 
+// In a directory under TMPDIR (or /tmp), on the disk on the machine of docs/performance.md, where
+// W's syncs of the file and the directory weigh most.
+void Session(benchmark::State& state) {
+  RunSession(state, ScratchDirectory());
+}
+
+// The same in memory (tmpfs), where what is left is the program's own start and work.
+constexpr const char* kMemoryDirectory = "/dev/shm";
+
+void SessionInMemory(benchmark::State& state) {
+  RunSession(state, ScratchDirectory(kMemoryDirectory));
+}
+
 void HelloProgram(benchmark::State& state) {
   const ScratchDirectory directory;
   const InDirectory inside(directory.Path());
@@ -172,6 +184,7 @@ void HelloProgram(benchmark::State& state) {
 }
 
 BENCHMARK(Session)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SessionInMemory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HelloProgram)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -50,7 +50,7 @@ bool EliminateInDouble(int n, DoubleSystem& a, double& determinant) {
   return true;
 }
 
-void GaussJordan(benchmark::State& state) {
+void EliminateInReal6(benchmark::State& state, Real6Kernel kernel) {
   const int n = static_cast<int>(state.range(0));
   const AugmentedMatrix system = Real6System(MakeSystem(MakeOperands(), n), n);
   AugmentedMatrix matrix = system;
@@ -59,10 +59,20 @@ void GaussJordan(benchmark::State& state) {
   for (auto _ : state) {
     Restore(matrix, system, n);
     benchmark::DoNotOptimize(
-        gj::GaussJordan(static_cast<std::int8_t>(n), matrix, determinant, solved));
+        gj::GaussJordan(static_cast<std::int8_t>(n), matrix, determinant, solved, kernel));
     benchmark::ClobberMemory();
   }
   if (!solved) state.SkipWithError("the system was not solved");
+}
+
+// The elimination as the program runs it, with the fastest kernel of this processor.
+void GaussJordan(benchmark::State& state) {
+  EliminateInReal6(state, Real6FastestKernel());
+}
+
+// The kernel of processors without AVX2 and FMA, for comparison.
+void GaussJordanPortable(benchmark::State& state) {
+  EliminateInReal6(state, Real6Kernel::Portable);
 }
 
 void DoubleGaussJordan(benchmark::State& state) {
@@ -88,6 +98,7 @@ void Orders(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(GaussJordan)->Apply(Orders);
+BENCHMARK(GaussJordanPortable)->Apply(Orders);
 BENCHMARK(DoubleGaussJordan)->Apply(Orders);
 
 }  // namespace

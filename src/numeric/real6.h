@@ -96,10 +96,13 @@ enum class Real6Status : std::uint8_t {
   OutOfRange,   // a power-of-ten exponent outside -38..38
 };
 
-// Eight bytes wide, so that a result travels in one register.
+// Eight bytes wide, so that a result travels in one register; the eighth byte is a member of its
+// own (always 0), so that a copy of the result is one 8-byte store rather than a 4-byte and a
+// 3-byte one around a padding byte.
 struct alignas(8) Real6Result {
   Real6 value;  // zero unless status is Ok
   Real6Status status = Real6Status::Ok;
+  std::uint8_t unused = 0;
   constexpr bool Ok() const { return status == Real6Status::Ok; }
   friend constexpr bool operator==(const Real6Result&, const Real6Result&) = default;
 };
@@ -119,12 +122,14 @@ inline constexpr int kMaxPowerOfTen = 38;
 extern const std::array<Real6, kPowerOfTenTableSize> PowerOfTenTable;
 
 // 10^n for n in 0..38, built from the stored table by rounded times-ten steps, so not always
-// the nearest Real6 to 10^n. These two stay out of line, beside the table that they are built from.
+// the nearest Real6 to 10^n. Out of line, beside the table.
 Real6 PowerOfTen(int n);
-// a x 10^n for n in -38..38 (a division by 10^-n for negative n); OutOfRange for other n.
-Real6Result Real6Scale(Real6 a, int n);
+// a x 10^n for n in -38..38 (a division by 10^-n for negative n); OutOfRange for other n. Inline
+// (real6_scale.h, included at the end), with the powers built from the table at compile time.
+constexpr Real6Result Real6Scale(Real6 a, int n);
 
 }  // namespace gj
 
 // The operation bodies and the inline definitions of the operations above.
 #include "numeric/real6_internal.h"
+#include "numeric/real6_scale.h"

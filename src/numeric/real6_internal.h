@@ -149,18 +149,25 @@ constexpr std::uint64_t SignificandQuotient(std::uint64_t sa, std::uint64_t sb) 
   return ((high / sb) << kSecondQuotientShift) + (((high % sb) << kSecondQuotientShift) / sb);
 }
 
-constexpr PackedResult DivideBits(std::uint64_t a, std::uint64_t b) {
-  if (ExponentOf(b) == 0) return Packed(0, Real6Status::ZeroDivisor);
-  if (ExponentOf(a) == 0) return kZeroResult;
-  // The rounded-down quotient is what the restoring division gives bit by bit.
-  const std::uint64_t quotient =
-      SignificandQuotient(FrameOf(a) >> kGuardBits, FrameOf(b) >> kGuardBits);
+constexpr std::uint64_t SignificandOf(std::uint64_t bits) {
+  return FrameOf(bits) >> kGuardBits;
+}
+
+// The quotient of two values that are not zero, from the quotient of their significands,
+// floor(sa x 2^41 / sb): the rounded-down quotient that the restoring division gives bit by bit.
+constexpr PackedResult QuotientBits(std::uint64_t a, std::uint64_t b, std::uint64_t quotient) {
   // Place the rounding bit as the top guard bit. When the quotient has 42 bits its last bit
   // falls below it and cannot reach the significand.
   const auto high = static_cast<int>(quotient >> kQuotientShift);
   const std::uint64_t frame = quotient << (kGuardBits - 1 - high);
   const int exponent = ExponentOf(a) - ExponentOf(b) + (kReal6Bias - 1) + high;
   return RoundFrame(frame, exponent, NegativeOf(a) != NegativeOf(b));
+}
+
+constexpr PackedResult DivideBits(std::uint64_t a, std::uint64_t b) {
+  if (ExponentOf(b) == 0) return Packed(0, Real6Status::ZeroDivisor);
+  if (ExponentOf(a) == 0) return kZeroResult;
+  return QuotientBits(a, b, SignificandQuotient(SignificandOf(a), SignificandOf(b)));
 }
 
 // Ten is 1.25 x 2^3: add a quarter of the frame, round, then add 3 to the exponent.

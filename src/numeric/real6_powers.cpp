@@ -4,54 +4,16 @@
 
 #include "numeric/real6.h"
 #include "numeric/real6_internal.h"
+#include "numeric/real6_scale.h"
 
 namespace gj {
 
 // Entry k is the Real6 nearest to 10^(4k), worked out once with exact integers.
-constexpr std::array<Real6, kPowerOfTenTableSize> PowerOfTenTable{
-    Real6FromBytes(0x81, 0x00, 0x00, 0x00, 0x00, 0x00),  // 10^0 = 1, exact
-    Real6FromBytes(0x8E, 0x00, 0x00, 0x00, 0x40, 0x1C),  // 10^4 = 10000, exact
-    Real6FromBytes(0x9B, 0x00, 0x00, 0x20, 0xBC, 0x3E),  // 10^8 = 100000000, exact
-    Real6FromBytes(0xA8, 0x00, 0x10, 0xA5, 0xD4, 0x68),  // 10^12 = 1000000000000, exact
-    Real6FromBytes(0xB6, 0x04, 0xBF, 0xC9, 0x1B, 0x0E),  // 10^16 = 10000000000000000, exact
-    Real6FromBytes(0xC3, 0xAC, 0xC5, 0xEB, 0x78, 0x2D),  // 10^20, rounded
-    Real6FromBytes(0xD0, 0xCD, 0xCE, 0x1B, 0xC2, 0x53),  // 10^24, rounded
-    Real6FromBytes(0xDE, 0xF9, 0x78, 0x39, 0x3F, 0x01),  // 10^28, rounded
-    Real6FromBytes(0xEB, 0x2B, 0xA8, 0xAD, 0xC5, 0x1D),  // 10^32, rounded
-    Real6FromBytes(0xF8, 0xC9, 0x7B, 0xCE, 0x97, 0x40),  // 10^36, rounded
-};
-
-namespace {
-
-inline constexpr int kTableStep = 4;  // decimal exponents between neighbouring table entries
-
-// Every power that PowerOfTen gives, each built from its table entry by rounded times-ten steps.
-constexpr std::array<Real6, kMaxPowerOfTen + 1> kPowers = [] {
-  std::array<Real6, kMaxPowerOfTen + 1> powers{};
-  for (int n = 0; n <= kMaxPowerOfTen; ++n) {
-    Real6 power = PowerOfTenTable[n / kTableStep];
-    for (int step = 0; step < n % kTableStep; ++step) {
-      power = detail::Unpacked(detail::TimesTenBits(Real6Bits(power))).value;
-    }
-    powers[n] = power;
-  }
-  return powers;
-}();
-
-}  // namespace
+constexpr std::array<Real6, kPowerOfTenTableSize> PowerOfTenTable = detail::kPowerOfTenEntries;
 
 Real6 PowerOfTen(int n) {
   assert(n >= 0 && n <= kMaxPowerOfTen);
-  return kPowers[n];
-}
-
-Real6Result Real6Scale(Real6 a, int n) {
-  if (n < -kMaxPowerOfTen || n > kMaxPowerOfTen) {
-    return detail::Unpacked(detail::Packed(0, Real6Status::OutOfRange));
-  }
-  const std::uint64_t bits = Real6Bits(a);
-  return detail::Unpacked(n >= 0 ? detail::MultiplyBits(bits, Real6Bits(kPowers[n]))
-                                 : detail::DivideBits(bits, Real6Bits(kPowers[-n])));
+  return detail::kPowers[static_cast<std::size_t>(n)];
 }
 
 }  // namespace gj

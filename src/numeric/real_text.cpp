@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "numeric/number_text.h"
+#include "numeric/real6_internal.h"
+#include "numeric/real6_scale.h"
 #include "numeric/wide_integer.h"
 
 namespace gj {
@@ -26,8 +28,8 @@ constexpr int kFloatingMinCode = -2;
 // 10^11 = 5^11 x 2^11: the twelve digits of y are floor(significand x 5^11 / 2^(fractionBits-11)).
 constexpr std::uint64_t kFivePower = 48828125;  // 5^11
 constexpr int kTwoPower = 11;
+constexpr int kLargestYExponent = 3;                     // y below 10 is below 2^4
 constexpr std::uint64_t kLeadingUnit = 100'000'000'000;  // 10^11: d0 = 1, the rest 0
-constexpr std::uint64_t kHalfDigits = 1'000'000;         // the 12 digits are written in halves
 
 constexpr std::array<std::uint64_t, kDigitCount + 1> kPowersOfTen = [] {
   std::array<std::uint64_t, kDigitCount + 1> powers{};
@@ -56,28 +58,33 @@ struct ScaledDigits {
   int exponent = 0;
 };
 
-// Works on the 48-bit pattern of the bytes, which the compilers keep in registers.
-ScaledDigits ScaleToDigits(Real6 value) {
-  if (value.IsZero()) return {};
+// Works on the 48-bit pattern of the bytes (Real6Bits), which the compilers keep in registers: a
+// Real6 handed on by value is taken apart byte by byte.
+ScaledDigits ScaleToDigits(std::uint64_t value) {
   constexpr std::uint64_t kExponentMask = 0xFF;
-  const std::uint64_t magnitude = Real6Bits(value) & ~(std::uint64_t{1} << kSignShift);
+  if ((value & kExponentMask) == 0) return {};
+  const std::uint64_t magnitude = value & ~(std::uint64_t{1} << kSignShift);
   const int binaryExponent = static_cast<int>(magnitude & kExponentMask) - (kReal6Bias - 1);
   // C++20 shifts negative values arithmetically, which rounds the estimate down.
   int exponent = (binaryExponent * kLog2Numerator + kEstimateOffset) >> kLog2Shift;
   exponent = std::max(exponent, kEstimateFloor);
   // For every non-zero value the scaled y stays well inside the range: these steps cannot fail.
-  Real6 y = Real6Scale(Real6FromBits(magnitude), -exponent).value;
-  if (y.bytes[0] < kReal6Bias) {
-    y = Real6TimesTen(y).value;
+  // They work on the 48-bit patterns, which stay in registers.
+  std::uint64_t bits = detail::ScaleNonZeroBits(magnitude, -exponent).word;
+  if ((bits & kExponentMask) < kReal6Bias) {
+    bits = detail::TimesTenBits(bits).word;
     --exponent;
   }
   // y = significand / 2^fractionBits with y in [1, 10); floor(y x 10^11) holds exactly the digits
   // of its expansion that repeated multiplication of the fraction by ten would give.
-  const std::uint64_t bits = Real6Bits(y);
   const int fractionBits =
       (kSignificandBits - 1) - (static_cast<int>(bits & kExponentMask) - kReal6Bias);
-  const Uint128 product = Uint128{Real6Significand(y)} * kFivePower;
-  return {static_cast<std::uint64_t>(product >> (fractionBits - kTwoPower)), exponent};
+  const Uint128 product = Uint128{detail::FrameOf(bits) >> detail::kGuardBits} * kFivePower;
+  // The product has up to 66 bits, the shift is 25 to 28: a fixed 128-bit shift by 25 first, then
+  // the rest in 64 bits.
+  constexpr int kLeastShift = (kSignificandBits - 1) - kLargestYExponent - kTwoPower;
+  const auto high = static_cast<std::uint64_t>(product >> kLeastShift);
+  return {high >> (fractionBits - kTwoPower - kLeastShift), exponent};
 }
 
 // Division by 10^k of a value below 2^41 as a multiplication by a rounded-up reciprocal: with
@@ -115,24 +122,22 @@ ScaledDigits RoundDigits(ScaledDigits s, int p) {
   return {rounded * kPowersOfTen[kDigitCount - p], s.exponent};
 }
 
-// Writes the twelve digit characters of a value below 10^12 at out, two at a time. Each half
-// (below 10^6) becomes the 32-bit fraction half / 10^4, rounded up and so off by less than 10^-4
-// over the range: its integer part is the first pair, and each further pair is the integer part
-// of 100 times the fraction left.
+// Writes the twelve digit characters of a value below 10^12 at out, two at a time: three groups
+// of four digits, each split into its two pairs by a multiplication (q x 5243 / 2^19 is q / 100
+// for every q below 10^4).
 void PutDigits(std::uint64_t digits, char* out) {
-  constexpr int kFractionBits = 32;
-  constexpr std::uint64_t kFractionOne = std::uint64_t{1} << kFractionBits;
-  constexpr int kPairsPerHalf = 3;
-  // 2^32 / 10^4, rounded up: the first of three pairs stands for 10^4.
-  constexpr std::uint64_t kPairScale = kFractionOne / kPowersOfTen[2 * (kPairsPerHalf - 1)] + 1;
-  const std::array<std::uint64_t, 2> halves = {digits / kHalfDigits, digits % kHalfDigits};
-  for (std::uint64_t half : halves) {
-    std::uint64_t fraction = half * kPairScale;
-    for (int pair = 0; pair < kPairsPerHalf; ++pair) {
-      std::memcpy(out, &kDigitPairs[2 * (fraction >> kFractionBits)], 2);
-      fraction = (fraction & (kFractionOne - 1)) * kPairCount;
-      out += 2;
-    }
+  constexpr std::uint64_t kGroup = 10'000;
+  constexpr std::uint64_t kHundredth = 5243;
+  constexpr int kHundredthShift = 19;
+  const std::uint64_t high = digits / (kGroup * kGroup);
+  const std::uint64_t rest = digits - high * (kGroup * kGroup);
+  const std::uint64_t middle = rest / kGroup;
+  const std::array<std::uint64_t, 3> groups = {high, middle, rest - middle * kGroup};
+  for (const std::uint64_t group : groups) {
+    const std::uint64_t first = (group * kHundredth) >> kHundredthShift;
+    std::memcpy(out, &kDigitPairs[2 * first], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (group - first * kPairCount)], 2);
+    out += 4;
   }
 }
 
@@ -142,13 +147,32 @@ std::array<char, kDigitCount> DigitChars(std::uint64_t digits) {
   return chars;
 }
 
-// Writes the digits for positions first..first + count - 1; positions outside 0..11 read 0.
-char* PutPositions(char* out, const std::array<char, kDigitCount>& chars, int first, int count) {
-  std::fill_n(out, count, '0');
-  const int begin = std::max(first, 0);
-  const int end = std::min(first + count, kDigitCount);
-  if (begin < end) {
-    std::memcpy(out + (begin - first), chars.data() + begin, static_cast<std::size_t>(end - begin));
+// The digit characters by position, '0' outside 0..11, for fixed notation: its integer part
+// (positions 0..E) and its decimals (positions E+1..E+decimals, from -38 up to 49) are two runs of
+// it. A run of up to kRunCopy characters goes out as one copy of that size, so the window
+// reaches kRunCopy characters past the last position that a run can start at.
+constexpr int kRunCopy = 16;
+constexpr int kWindowBefore = 40;
+constexpr int kLastRunStart = kMaxPowerOfTen + 1;
+constexpr int kWindowSize = kWindowBefore + kLastRunStart + kRunCopy;
+
+struct DigitWindow {
+  std::array<char, kWindowSize> chars;
+
+  explicit DigitWindow(std::uint64_t digits) {
+    chars.fill('0');
+    PutDigits(digits, chars.data() + kWindowBefore);
+  }
+  const char* At(int position) const { return chars.data() + kWindowBefore + position; }
+};
+
+// Copies a run of count characters to out, as one fixed-size copy where it is short and the
+// buffer, which ends at limit, has the room.
+char* PutRun(char* out, const char* limit, const char* from, int count) {
+  if (count <= kRunCopy && limit - out >= kRunCopy) {
+    std::memcpy(out, from, kRunCopy);
+  } else {
+    std::memcpy(out, from, static_cast<std::size_t>(count));
   }
   return out + count;
 }
@@ -167,12 +191,12 @@ struct Layout {
   int digits = 0;    // floating-point notation
 };
 
-Layout MakeLayout(Real6 value, std::int16_t code) {
+Layout MakeLayout(std::uint64_t value, std::int16_t code) {
   const int clamped = std::clamp<int>(code, -kMaxCode, kMaxCode);
   const bool fixed = clamped >= 0;
   const ScaledDigits s = ScaleToDigits(value);
   const int p = std::min(fixed ? clamped + s.exponent + 1 : -clamped, kMaxKeptDigits);
-  Layout layout{RoundDigits(s, p), value.IsNegative(), fixed, 0, 0};
+  Layout layout{RoundDigits(s, p), (value >> kSignShift & 1) != 0, fixed, 0, 0};
   if (fixed) {
     layout.decimals = clamped;
   } else {
@@ -189,20 +213,22 @@ std::size_t TextLength(const Layout& layout) {
   return static_cast<std::size_t>((layout.negative ? 1 : 0) + integerDigits + fraction);
 }
 
-// Writes the text at out, which has room for TextLength characters and kFloatingWriteSpan.
-void WriteText(const Layout& layout, char* out) {
+// Writes the text at out, in a buffer that ends at limit, with room for TextLength characters and
+// kFloatingWriteSpan. Characters past the text may be overwritten.
+// Inline in each caller: the field's writer is the one that runs for every number shown.
+[[gnu::always_inline]] inline void WriteText(const Layout& layout, char* out, const char* limit) {
   const int exponent = layout.rounded.exponent;
   if (layout.fixed) {
-    const std::array<char, kDigitCount> chars = DigitChars(layout.rounded.digits);
+    const DigitWindow window(layout.rounded.digits);
     if (layout.negative) *out++ = '-';
     if (exponent < 0) {
       *out++ = '0';
     } else {
-      out = PutPositions(out, chars, 0, exponent + 1);
+      out = PutRun(out, limit, window.At(0), exponent + 1);
     }
     if (layout.decimals > 0) {
       *out++ = '.';
-      PutPositions(out, chars, exponent + 1, layout.decimals);
+      PutRun(out, limit, window.At(exponent + 1), layout.decimals);
     }
     return;
   }
@@ -222,7 +248,7 @@ void WriteText(const Layout& layout, char* out) {
 }  // namespace
 
 DecimalDigitString DecimalDigits(Real6 value) {
-  const ScaledDigits s = ScaleToDigits(value);
+  const ScaledDigits s = ScaleToDigits(Real6Bits(value));
   DecimalDigitString result;
   const std::array<char, kDigitCount> chars = DigitChars(s.digits);
   for (std::size_t k = 0; k < chars.size(); ++k) {
@@ -233,9 +259,9 @@ DecimalDigitString DecimalDigits(Real6 value) {
 }
 
 NumberText RealToText(Real6 value, std::int16_t code) {
-  const Layout layout = MakeLayout(value, code);
+  const Layout layout = MakeLayout(Real6Bits(value), code);
   NumberText result;
-  WriteText(layout, result.chars.data());
+  WriteText(layout, result.chars.data(), result.chars.data() + result.chars.size());
   result.length = static_cast<std::uint8_t>(TextLength(layout));
   return result;
 }
@@ -243,7 +269,7 @@ NumberText RealToText(Real6 value, std::int16_t code) {
 void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::int16_t decimals) {
   const int code =
       decimals >= 0 ? decimals : std::min(kFloatingWidthExtra - width, kFloatingMinCode);
-  const Layout layout = MakeLayout(value, static_cast<std::int16_t>(code));
+  const Layout layout = MakeLayout(Real6Bits(value), static_cast<std::int16_t>(code));
   const std::size_t length = TextLength(layout);
   const std::size_t padding =
       width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
@@ -251,14 +277,14 @@ void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::in
   // pads in chunks.
   if (padding + length > kJoinedFieldLimit) {
     NumberText text;
-    WriteText(layout, text.chars.data());
+    WriteText(layout, text.chars.data(), text.chars.data() + text.chars.size());
     text.length = static_cast<std::uint8_t>(length);
     WriteRightAligned(target, text.View(), width);
     return;
   }
   std::array<char, kJoinedFieldLimit + kFloatingWriteSpan> field;
   std::fill_n(field.begin(), padding, ' ');
-  WriteText(layout, field.data() + padding);
+  WriteText(layout, field.data() + padding, field.data() + field.size());
   target.Write({field.data(), padding + length});
 }
 

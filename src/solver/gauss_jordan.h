@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "numeric/real6.h"
+#include "numeric/real6_cells.h"
 #include "workspace/workspace.h"
 
 namespace gj {
@@ -21,5 +22,9 @@ enum class EliminationResult : std::uint8_t {
 // flag are outputs only; the flag is true for the two Solved results.
 EliminationResult GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6& determinant,
                               bool& solved);
+// The same with the row kernel chosen by the caller (it must be available); the one above takes
+// the fastest. Every kernel gives the same bits.
+EliminationResult GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6& determinant,
+                              bool& solved, Real6Kernel kernel);
 
 }  // namespace gj

@@ -1,7 +1,9 @@
 // Reading integer and real tokens, the line skip, the pending status and the end of the data.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -252,7 +254,17 @@ TEST(TextToRealTest, FastPathMatchesTheLiteralStepsOnRandomTexts) {
     if (random() % 4 != 0) text += "." + RandomDigits(random, static_cast<int>(random() % 22));
     if (random() % 2 != 0) {
       const int exponent = static_cast<int>(random() % 141) - 70;
-      text += (random() % 2 != 0 ? "e" : "E") + std::to_string(exponent);
+      text += random() % 2 != 0 ? "e" : "E";
+      // The data file's form, with its sign and two digits, beside the shortest one.
+      std::array<char, 8> written{};
+      std::snprintf(written.data(), written.size(), random() % 2 != 0 ? "%+03d" : "%d", exponent);
+      text += written.data();
+    }
+    // Now and then a character that ends the number: a byte next to the digits' codes, a letter,
+    // a space, where eight digits would otherwise be read at once.
+    if (random() % 8 == 0 && !text.empty()) {
+      constexpr std::string_view kEnders = ":/x ";
+      text.insert(random() % text.size(), 1, kEnders[random() % kEnders.size()]);
     }
     ExpectSameConversion(text);
   }

@@ -4,6 +4,7 @@
 
 #include "numeric/real6.h"
 #include "real6_test_helpers.h"
+#include "support/real6_kernels.h"
 
 namespace gj::test {
 namespace {
@@ -19,6 +20,23 @@ TEST_P(Real6AddTable, GivesTheBitPattern) {
 TEST_P(Real6SubtractTable, GivesTheBitPattern) {
   const OperationCase& c = GetParam();
   EXPECT_EQ(Real6Subtract(Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
+}
+
+// The cell kernels subtract only: a + b is a - (-b).
+TEST_P(Real6AddTable, CellKernelsGiveTheBitPattern) {
+  const OperationCase& c = GetParam();
+  for (Real6Kernel kernel : AvailableKernels()) {
+    EXPECT_EQ(CellsSubtract(Hex(c.a), Negated(Hex(c.b)), kernel), ExpectedResult(c.want))
+        << KernelName(kernel);
+  }
+}
+
+TEST_P(Real6SubtractTable, CellKernelsGiveTheBitPattern) {
+  const OperationCase& c = GetParam();
+  for (Real6Kernel kernel : AvailableKernels()) {
+    EXPECT_EQ(CellsSubtract(Hex(c.a), Hex(c.b), kernel), ExpectedResult(c.want))
+        << KernelName(kernel);
+  }
 }
 
 constexpr Real6Status kOverflow = Real6Status::Overflow;
@@ -117,67 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "FF 00 00 00 00 00",
                       {"D8 00 00 00 00 00"}}),
     CaseName<OperationCase>);
-
-// The addition steps followed literally, one bit at a time.
-Real6Result ReferenceAdd(Real6 a, Real6 b) {
-  if (b.bytes[0] == 0) return {a.bytes[0] == 0 ? Real6{} : a};
-  if (a.bytes[0] == 0) return {b};
-  const Fields fa = Decode(a);
-  const Fields fb = Decode(b);
-  const bool aLarger = fa.exponent > fb.exponent;
-  const Fields large = aLarger ? fa : fb;
-  const Fields small = aLarger ? fb : fa;
-  const int d = large.exponent - small.exponent;
-  if (d >= 41) return {aLarger ? a : b};
-  const std::uint64_t largeFrame = large.significand * 256;
-  std::uint64_t smallFrame = small.significand * 256;
-  for (int i = 0; i < d; ++i) smallFrame /= 2;
-
-  std::uint64_t m = 0;
-  int e = large.exponent;
-  bool negative = large.negative;
-  if (large.negative == small.negative) {
-    m = largeFrame + smallFrame;
-    if (m >= (kOne << 48)) {
-      m /= 2;
-      e += 1;
-    }
-  } else {
-    if (smallFrame < largeFrame) {
-      m = largeFrame - smallFrame;
-    } else {
-      m = smallFrame - largeFrame;
-      negative = small.negative;
-    }
-    if (m == 0) return {};
-    while (m < (kOne << 47)) {
-      m *= 2;
-      e -= 1;
-      if (e == 0) return {};
-    }
-  }
-  m += 128;
-  if (m >= (kOne << 48)) {
-    m = kOne << 47;
-    e += 1;
-  }
-  if (e > 255) return {Real6{}, Real6Status::Overflow};
-  return {Encode({negative, e, m / 256})};
-}
-
-// Operand pairs whose exponents differ by 0 to 45, so that every shift of the smaller frame
-// and the passing-through beyond 40 are reached.
-struct AddPair {
-  Real6 a;
-  Real6 b;
-};
-
-AddPair NearPair(OperandSource& source) {
-  const Real6 a = source.Any();
-  const int exponent = a.bytes[0] + (source.Below(91) - 45);
-  if (exponent < 1 || exponent > 255) return {a, source.Any()};
-  return {a, source.WithExponent(exponent)};
-}
 
 TEST(Real6AddRandom, FollowsTheStepsLiterally) {
   OperandSource source(0x5eed0002);

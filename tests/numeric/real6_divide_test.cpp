@@ -5,6 +5,7 @@
 
 #include "numeric/real6.h"
 #include "real6_test_helpers.h"
+#include "support/real6_kernels.h"
 
 namespace gj::test {
 namespace {
@@ -14,6 +15,16 @@ class Real6DivideTable : public ::testing::TestWithParam<OperationCase> {};
 TEST_P(Real6DivideTable, GivesTheBitPattern) {
   const OperationCase& c = GetParam();
   EXPECT_EQ(Real6Divide(Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
+}
+
+// The kernels' callers never divide by zero.
+TEST_P(Real6DivideTable, CellKernelsGiveTheBitPattern) {
+  const OperationCase& c = GetParam();
+  if (Hex(c.b).IsZero()) GTEST_SKIP() << "a zero divisor";
+  for (Real6Kernel kernel : AvailableKernels()) {
+    EXPECT_EQ(CellsDivide(Hex(c.a), Hex(c.b), kernel), ExpectedResult(c.want))
+        << KernelName(kernel);
+  }
 }
 
 constexpr Real6Status kOverflow = Real6Status::Overflow;
@@ -65,10 +76,7 @@ void ExpectNearestQuotient(Real6 a, Real6 b) {
     ASSERT_EQ(got, Real6Result{}) << HexText(a) << " / " << HexText(b);
     return;
   }
-  const Fields fa = Decode(a);
-  const Fields fb = Decode(b);
-  const Exact quotient{fa.significand, fb.significand, fa.exponent - fb.exponent};
-  ASSERT_TRUE(IsNearest(got, fa.negative != fb.negative, quotient))
+  ASSERT_TRUE(IsNearest(got, a.IsNegative() != b.IsNegative(), ExactQuotient(a, b)))
       << HexText(a) << " / " << HexText(b);
 }
 

@@ -2,6 +2,7 @@
 
 #include "numeric/real6.h"
 #include "real6_test_helpers.h"
+#include "support/real6_kernels.h"
 
 namespace gj::test {
 namespace {
@@ -12,6 +13,16 @@ TEST_P(Real6MultiplyTable, GivesTheBitPatternInEitherOrder) {
   const OperationCase& c = GetParam();
   EXPECT_EQ(Real6Multiply(Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
   EXPECT_EQ(Real6Multiply(Hex(c.b), Hex(c.a)), ExpectedResult(c.want));
+}
+
+TEST_P(Real6MultiplyTable, CellKernelsGiveTheBitPatternInEitherOrder) {
+  const OperationCase& c = GetParam();
+  for (Real6Kernel kernel : AvailableKernels()) {
+    EXPECT_EQ(CellsMultiply(Hex(c.a), Hex(c.b), kernel), ExpectedResult(c.want))
+        << KernelName(kernel);
+    EXPECT_EQ(CellsMultiply(Hex(c.b), Hex(c.a), kernel), ExpectedResult(c.want))
+        << KernelName(kernel);
+  }
 }
 
 constexpr Real6Status kOverflow = Real6Status::Overflow;
@@ -53,13 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{
             "ZeroWithStrayBytes", "83 00 00 00 00 A0", "00 12 34 56 78 9A", {"00 00 00 00 00 00"}}),
     CaseName<OperationCase>);
-
-// The exact product of the two significands, scaled by both exponents.
-Exact ExactProduct(Real6 a, Real6 b) {
-  const Fields fa = Decode(a);
-  const Fields fb = Decode(b);
-  return {Wide{fa.significand} * fb.significand, 1, fa.exponent + fb.exponent - 2 * kUnitOffset};
-}
 
 void ExpectNearestProduct(Real6 a, Real6 b) {
   const Real6Result got = Real6Multiply(a, b);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numeric/real6.h"
+#include "numeric/real6_scale.h"
 #include "real6_test_helpers.h"
 #include "support/case_names.h"
 
@@ -144,6 +145,31 @@ TEST(Real6ScaleRandom, MultipliesOrDividesByThePower) {
     const Real6Result want =
         n >= 0 ? Real6Multiply(a, PowerOfTen(n)) : Real6Divide(a, PowerOfTen(-n));
     ASSERT_EQ(Real6Scale(a, n), want) << HexText(a) << " e" << n;
+  }
+}
+
+// The division by a power through its reciprocal, against one exact 128-bit division, for every
+// power and significands at the edges and at random.
+TEST(Real6PowerOfTenQuotient, MatchesTheWideDivision) {
+  constexpr int kQuotientBits = 41;
+  constexpr int kRandomPerPower = 50000;
+  OperandSource source(0x5eed000b);
+  for (int n = 0; n <= kMaxPowerOfTen; ++n) {
+    const std::uint64_t sb = Decode(PowerOfTen(n)).significand;
+    const auto check = [&](std::uint64_t sa) {
+      const Wide want = (Wide{sa} << kQuotientBits) / sb;
+      return Wide{detail::PowerOfTenQuotient(sa, n)} == want;
+    };
+    for (const std::uint64_t sa : {kMinSignificand, kMinSignificand + 1, sb - 1, sb, sb + 1,
+                                   kSignificandLimit - 2, kSignificandLimit - 1}) {
+      if (sa >= kMinSignificand && sa < kSignificandLimit) {
+        ASSERT_TRUE(check(sa)) << "10^" << n << ", " << std::hex << sa;
+      }
+    }
+    for (int i = 0; i < kRandomPerPower; ++i) {
+      const std::uint64_t sa = source.Significand();
+      ASSERT_TRUE(check(sa)) << "10^" << n << ", " << std::hex << sa;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the Real6 tests: hexadecimal bit patterns, field access written independently of the
-// number core, seeded operand generators and an exact rounding check with 128-bit integers.
+// number core, seeded operand generators, an exact rounding check with 128-bit integers and the
+// addition's steps followed literally.
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,20 @@ inline int CompareWithQuarters(const Exact& v, Wide quarters, int exponent) {
 inline constexpr int kMaxExponent = 255;
 inline constexpr int kMinExponent = 1;
 
+// The exact product of the two significands, scaled by both exponents.
+inline Exact ExactProduct(Real6 a, Real6 b) {
+  const Fields fa = Decode(a);
+  const Fields fb = Decode(b);
+  return {Wide{fa.significand} * fb.significand, 1, fa.exponent + fb.exponent - 2 * kUnitOffset};
+}
+
+// The exact quotient of the two significands, scaled by both exponents; b is not zero.
+inline Exact ExactQuotient(Real6 a, Real6 b) {
+  const Fields fa = Decode(a);
+  const Fields fb = Decode(b);
+  return {fa.significand, fb.significand, fa.exponent - fb.exponent};
+}
+
 // Whether `got` is v (with the given sign) rounded to the nearest Real6, halfway cases away from
 // zero: overflow when v reaches the midpoint above the largest magnitude, six zero bytes when it
 // lies below the midpoint under the smallest.
@@ -240,6 +255,67 @@ inline ::testing::AssertionResult IsNearest(const Real6Result& got, bool negativ
            << "got " << ::testing::PrintToString(got) << ", not the nearest value";
   }
   return ::testing::AssertionSuccess();
+}
+
+// The addition steps followed literally, one bit at a time.
+inline Real6Result ReferenceAdd(Real6 a, Real6 b) {
+  if (b.bytes[0] == 0) return {a.bytes[0] == 0 ? Real6{} : a};
+  if (a.bytes[0] == 0) return {b};
+  const Fields fa = Decode(a);
+  const Fields fb = Decode(b);
+  const bool aLarger = fa.exponent > fb.exponent;
+  const Fields large = aLarger ? fa : fb;
+  const Fields small = aLarger ? fb : fa;
+  const int d = large.exponent - small.exponent;
+  if (d >= 41) return {aLarger ? a : b};
+  const std::uint64_t largeFrame = large.significand * 256;
+  std::uint64_t smallFrame = small.significand * 256;
+  for (int i = 0; i < d; ++i) smallFrame /= 2;
+
+  std::uint64_t m = 0;
+  int e = large.exponent;
+  bool negative = large.negative;
+  if (large.negative == small.negative) {
+    m = largeFrame + smallFrame;
+    if (m >= (kOne << 48)) {
+      m /= 2;
+      e += 1;
+    }
+  } else {
+    if (smallFrame < largeFrame) {
+      m = largeFrame - smallFrame;
+    } else {
+      m = smallFrame - largeFrame;
+      negative = small.negative;
+    }
+    if (m == 0) return {};
+    while (m < (kOne << 47)) {
+      m *= 2;
+      e -= 1;
+      if (e == 0) return {};
+    }
+  }
+  m += 128;
+  if (m >= (kOne << 48)) {
+    m = kOne << 47;
+    e += 1;
+  }
+  if (e > 255) return {Real6{}, Real6Status::Overflow};
+  return {Encode({negative, e, m / 256})};
+}
+
+// Operand pairs whose exponents differ by 0 to 45, so that every shift of the smaller frame
+// and the passing-through beyond 40 are reached.
+struct AddPair {
+  Real6 a;
+  Real6 b;
+};
+
+inline AddPair NearPair(OperandSource& source) {
+  const Real6 a = source.Any();
+  const int exponent = a.bytes[0] + (source.Below(91) - 45);
+  if (exponent < 1 || exponent > 255) return {a, source.Any()};
+  return {a, source.WithExponent(exponent)};
 }
 
 }  // namespace gj::test

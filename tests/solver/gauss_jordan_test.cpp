@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "matrix_builder.h"
+#include "numeric/real6_cells.h"
+#include "support/real6_kernels.h"
 
 namespace gj::test {
 namespace {
@@ -86,61 +89,168 @@ TEST_F(RegularSystem, RunAfterTheReducedDataWasChangedSolvesTheChangedSystem) {
   ExpectRows(matrix, {{kOne, kZero, kZero, kOne, R("-1")}, {kZero, kOne, kOne, kZero, kOne}});
 }
 
-// The elimination written out plainly with the public operations, as a reference for the
-// operation order (the row-j element first in every product, the pivot taken before the division).
-Real6 ReferenceElimination(int n, AugmentedMatrix& a) {
+// The elimination written out plainly with the public operations, one cell at a time, as the
+// reference for every kernel: the operation order (the row-j element first in every product, the
+// pivot taken before the division), the stop at a zero pivot, the determinant's range, and an
+// overflow that puts the matrix back as it was.
+Outcome ReferenceElimination(int n, AugmentedMatrix& a) {
+  const AugmentedMatrix before = a;
   const int width = 2 * n + 1;
   for (int j = 1; j <= n; ++j) {
     for (int c = n + 2; c <= width; ++c) a(j, c) = c == n + 1 + j ? kOne : kZero;
   }
-  Real6 determinant = kOne;
+  Outcome run{EliminationResult::Solved, kOne, true};
+  bool determinantInRange = true;
+  bool inRange = true;
+  const auto keep = [&inRange](Real6Result r) {
+    inRange = inRange && r.Ok();
+    return r.value;
+  };
   for (int j = 1; j <= n; ++j) {
     const Real6 pivot = a(j, j);
-    determinant = Real6Multiply(determinant, pivot).value;
-    for (int l = 1; l <= width; ++l) a(j, l) = Real6Divide(a(j, l), pivot).value;
+    if (Real6Compare(pivot, kZero) == Real6Order::Equal) {
+      return {EliminationResult::ZeroPivot, run.determinant, false};
+    }
+    if (determinantInRange) {
+      const Real6Result product = Real6Multiply(run.determinant, pivot);
+      determinantInRange = product.Ok() && !product.value.IsZero();
+      run.determinant = determinantInRange ? product.value : kZero;
+    }
+    for (int l = 1; l <= width; ++l) a(j, l) = keep(Real6Divide(a(j, l), pivot));
     for (int m = 1; m <= n; ++m) {
       if (m == j) continue;
       const Real6 factor = a(m, j);
       for (int c = 1; c <= width; ++c) {
-        a(m, c) = Real6Subtract(a(m, c), Real6Multiply(a(j, c), factor).value).value;
+        a(m, c) = keep(Real6Subtract(a(m, c), keep(Real6Multiply(a(j, c), factor))));
       }
     }
-  }
-  return determinant;
-}
-
-class SeededSystem : public ::testing::TestWithParam<int> {};
-
-// Diagonally dominant systems of seeded fractions, whose every operation rounds.
-TEST_P(SeededSystem, MatchesTheReferenceToTheBit) {
-  const int n = GetParam();
-  std::uint32_t state = 12345u + static_cast<std::uint32_t>(n);
-  const auto next = [&state](int range) {
-    state = state * 1103515245u + 12345u;
-    return static_cast<std::int32_t>((state >> 8) % static_cast<std::uint32_t>(range));
-  };
-  constexpr int kNumeratorRange = 2001;  // -1000..1000
-  constexpr int kDenominatorRange = 1000;
-  AugmentedMatrix matrix;
-  for (int i = 1; i <= n; ++i) {
-    for (int c = 1; c <= 2 * n + 1; ++c) {
-      const Real6 numerator = Real6FromInteger(next(kNumeratorRange) - kNumeratorRange / 2 +
-                                               (c == i ? 4 * n * kDenominatorRange : 0));
-      matrix(i, c) =
-          Real6Divide(numerator, Real6FromInteger(kDenominatorRange + next(kDenominatorRange)))
-              .value;
+    if (!inRange) {
+      a = before;
+      return {EliminationResult::Overflow, run.determinant, false};
     }
   }
-  AugmentedMatrix expected = matrix;
-  const Real6 expectedDeterminant = ReferenceElimination(n, expected);
-  const Outcome run = Eliminate(matrix, n);
-  EXPECT_EQ(run.result, EliminationResult::Solved);
-  EXPECT_EQ(run.determinant, expectedDeterminant);
-  ExpectSameCells(matrix, expected);
+  if (!determinantInRange) run.result = EliminationResult::SolvedDeterminantOutOfRange;
+  return run;
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, SeededSystem, ::testing::Values(2, 3, 7, 20),
-                         ::testing::PrintToStringParamName());
+enum class SystemKind {
+  Dominant,   // diagonally dominant: every pivot well away from zero, every operation rounds
+  WideRange,  // magnitudes from 1E-30 to 1E30: some runs overflow, some values underflow
+  ZeroPivot,  // one row starts with zeros up to its diagonal, so that its pivot is zero
+};
+
+struct SeededCase {
+  int order;
+  SystemKind kind;
+  Real6Kernel kernel;
+};
+
+std::string CaseName(const SeededCase& c) {
+  constexpr std::array kKindNames{"Dominant", "WideRange", "ZeroPivot"};
+  return std::string(kKindNames[static_cast<std::size_t>(c.kind)]) + "Order" +
+         std::to_string(c.order) + "_" + KernelName(c.kernel);
+}
+
+void PrintTo(const SeededCase& c, std::ostream* out) {
+  *out << CaseName(c);
+}
+
+// A small linear congruential generator: the systems are the same on every run.
+class SeededValues {
+ public:
+  explicit SeededValues(std::uint32_t seed) : state_(seed) {}
+  std::int32_t Below(int range) {
+    state_ = state_ * 1103515245u + 12345u;
+    return static_cast<std::int32_t>((state_ >> 8) % static_cast<std::uint32_t>(range));
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+// Rows 1..n, columns 1..2n+1 of seeded fractions (the identity block's old contents included).
+AugmentedMatrix SeededMatrix(int n, SystemKind kind, std::uint32_t seed) {
+  constexpr int kNumeratorRange = 2001;  // -1000..1000
+  constexpr int kDenominatorRange = 1000;
+  constexpr int kPowerRange = 61;  // 10^-30..10^30
+  SeededValues values(seed);
+  AugmentedMatrix matrix;
+  FillWithMarker(matrix, kMarker);
+  for (int i = 1; i <= n; ++i) {
+    for (int c = 1; c <= 2 * n + 1; ++c) {
+      const int dominance = kind == SystemKind::Dominant && c == i ? 4 * n * kDenominatorRange : 0;
+      const Real6 numerator =
+          Real6FromInteger(values.Below(kNumeratorRange) - kNumeratorRange / 2 + dominance);
+      Real6 value = Real6Divide(numerator, Real6FromInteger(kDenominatorRange +
+                                                            values.Below(kDenominatorRange)))
+                        .value;
+      if (kind == SystemKind::WideRange) {
+        value = Real6Scale(value, values.Below(kPowerRange) - kPowerRange / 2).value;
+      }
+      matrix(i, c) = value;
+    }
+  }
+  if (kind == SystemKind::ZeroPivot) {
+    const int row = 1 + values.Below(n);
+    for (int c = 1; c <= row; ++c) matrix(row, c) = kZero;
+  }
+  return matrix;
+}
+
+class SeededSystem : public ::testing::TestWithParam<SeededCase> {};
+
+// Every cell of the matrix, the determinant, the flag and the result as the reference has them.
+TEST_P(SeededSystem, MatchesThePlainLoopToTheBit) {
+  const SeededCase& c = GetParam();
+  if (!Real6KernelAvailable(c.kernel)) GTEST_SKIP() << "this processor lacks the kernel";
+  constexpr int kSeeds = 8;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    AugmentedMatrix matrix =
+        SeededMatrix(c.order, c.kind, static_cast<std::uint32_t>(12345 + 100 * c.order + seed));
+    AugmentedMatrix expected = matrix;
+    const Outcome want = ReferenceElimination(c.order, expected);
+    Outcome got{EliminationResult::Solved, kMarker, false};
+    got.result = GaussJordan(static_cast<std::int8_t>(c.order), matrix, got.determinant, got.solved,
+                             c.kernel);
+    EXPECT_EQ(got.result, want.result);
+    EXPECT_EQ(got.solved, want.solved);
+    EXPECT_EQ(got.determinant, want.determinant);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameCells(matrix, expected));
+  }
+}
+
+std::vector<SeededCase> EverySeededCase() {
+  std::vector<SeededCase> cases;
+  for (Real6Kernel kernel : kEveryKernel) {
+    for (SystemKind kind : {SystemKind::Dominant, SystemKind::WideRange, SystemKind::ZeroPivot}) {
+      for (int n = 2; n <= MaxRows; ++n) cases.push_back({n, kind, kernel});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, SeededSystem, ::testing::ValuesIn(EverySeededCase()),
+                         [](const auto& info) { return CaseName(info.param); });
+
+// The wide-range systems reach each way out, so the comparison above covers them.
+TEST(SeededSystemKinds, WideRangeSystemsOverflowAndZeroPivotSystemsStop) {
+  int overflows = 0;
+  int solved = 0;
+  for (int n = 2; n <= MaxRows; ++n) {
+    for (int seed = 0; seed < 8; ++seed) {
+      const auto s = static_cast<std::uint32_t>(12345 + 100 * n + seed);
+      AugmentedMatrix wide = SeededMatrix(n, SystemKind::WideRange, s);
+      const EliminationResult result = ReferenceElimination(n, wide).result;
+      overflows += result == EliminationResult::Overflow;
+      solved += result != EliminationResult::Overflow && result != EliminationResult::ZeroPivot;
+      AugmentedMatrix zero = SeededMatrix(n, SystemKind::ZeroPivot, s);
+      EXPECT_EQ(ReferenceElimination(n, zero).result, EliminationResult::ZeroPivot);
+    }
+  }
+  EXPECT_GT(overflows, 0);
+  EXPECT_GT(solved, 0);
+}
 
 struct ZeroPivotCase {
   std::string name;
@@ -211,8 +321,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ZeroPivotTest, PivotWithZeroExponentAndOtherBitsSetIsZero) {
   AugmentedMatrix matrix;
   SetRows(matrix, {{"0", "1", "2"}, {"1", "0", "3"}});
-  matrix(1, 1) = Real6FromBytes(0, 0x12, 0x34, 0x56, 0x78, 0x7F);
+  const Real6 strayZero = Real6FromBytes(0, 0x12, 0x34, 0x56, 0x78, 0x7F);
+  matrix(1, 1) = strayZero;
   EXPECT_EQ(Eliminate(matrix, 2).result, EliminationResult::ZeroPivot);
+  EXPECT_EQ(matrix(1, 1), strayZero);  // the first pass never ran: the bytes stay
 }
 
 struct OverflowCase {
