@@ -17,11 +17,8 @@
 namespace gj::test {
 namespace {
 
-constexpr int kSignalExitBase = 128;
 constexpr cc_t kCtrlH = 0x08;
 
-const std::string kClear = "\x1b[H\x1b[2J";
-const std::string kEchoGap = "\r\n\r\n";
 const std::string kFieldWidthScreen = kClear + "FIELD WIDTH USED IN NUMBER DISPLAY\r\n\r\n";
 const std::string kFieldWidthPrompt = "field width <1..99>  [";
 

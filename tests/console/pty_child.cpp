@@ -21,7 +21,6 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(10);  // only reached when a test fails
 constexpr int kPollMilliseconds = 20;
-constexpr int kSignalExitBase = 128;
 constexpr int kCannotStart = 126;
 constexpr int kCannotExecute = 127;
 

@@ -12,6 +12,13 @@
 
 namespace gj::test {
 
+// What the program writes on a terminal: the clear-screen sequence, and the line end after a
+// menu key's echo with the empty line below it.
+inline const std::string kClear = "\x1b[H\x1b[2J";
+inline const std::string kEchoGap = "\r\n\r\n";
+// A signal's end shows as 128 plus its number in the exit status.
+inline constexpr int kSignalExitBase = 128;
+
 bool SameSettings(const termios& a, const termios& b);
 // Raw mode as the console sets it; a failure names the flags that are wrong.
 testing::AssertionResult InRawMode(const termios& settings);

@@ -17,10 +17,6 @@ namespace gj::test {
 namespace {
 
 constexpr int kExitInterrupted = 255;
-constexpr int kSignalExitBase = 128;
-
-const std::string kClear = "\x1b[H\x1b[2J";
-const std::string kEchoGap = "\r\n\r\n";
 
 struct MenuKey {
   const char* name;
