@@ -15,13 +15,6 @@ int ExponentByte(Real6 value) {
 
 }  // namespace
 
-double Real6ToDouble(Real6 value) {
-  if (value.IsZero()) return 0.0;
-  const double magnitude = std::ldexp(static_cast<double>(Real6Significand(value)),
-                                      ExponentByte(value) - kSignificandScale);
-  return value.IsNegative() ? -magnitude : magnitude;
-}
-
 void ExactSum::Add(Real6 value) {
   if (value.IsZero()) return;
   // Position of the significand's lowest bit above 2^kLowestPower.

@@ -11,9 +11,6 @@
 
 namespace gj {
 
-// A Real6 as a double: exact, since 40 significant bits and exponents of -128..127 fit.
-double Real6ToDouble(Real6 value);
-
 class ExactSum {
  public:
   // 64-bit limbs, lowest first. A product of two Real6 values is an 80-bit integer times 2^k

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numeric/exact_sum.h"
+#include "numeric/real6_double.h"
 
 namespace gj {
 namespace {

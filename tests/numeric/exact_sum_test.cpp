@@ -9,6 +9,7 @@
 #include <string>
 
 #include "numeric/number_text.h"
+#include "numeric/real6_double.h"
 #include "real6_test_helpers.h"
 
 namespace gj::test {
