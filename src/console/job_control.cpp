@@ -8,16 +8,13 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "console/process_cleanup.h"
 #include "console/terminal.h"
 
 namespace gj {
 namespace {
 
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
-// Blocked while any of the handlers runs, so that they never interleave: the job-control
-// signals and those of the exit handlers.
-constexpr std::array kHandlerSignals = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT,
-                                        SIGINT,  SIGTERM, SIGHUP,  SIGQUIT};
 constexpr std::size_t kReadEnd = 0;
 constexpr std::size_t kWriteEnd = 1;
 
@@ -43,7 +40,11 @@ void SetHandler(int signal, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  for (int blocked : kHandlerSignals) sigaddset(&action.sa_mask, blocked);
+  // Blocked while any of the handlers runs, so that they never interleave: the job-control
+  // signals and those of the exit handlers.
+  for (int blocked : kStopSignals) sigaddset(&action.sa_mask, blocked);
+  sigaddset(&action.sa_mask, SIGCONT);
+  for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
   action.sa_flags = FlagsFor(signal);
   sigaction(signal, &action, previous);
 }

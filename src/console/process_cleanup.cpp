@@ -69,8 +69,7 @@ void InstallHandler(int signal, void (*handler)(int), struct sigaction& previous
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  for (int blocked : kRestoringSignals) sigaddset(&action.sa_mask, blocked);
-  sigaddset(&action.sa_mask, SIGINT);
+  for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
   sigaction(signal, &action, &previous);
 }
 

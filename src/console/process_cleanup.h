@@ -7,11 +7,18 @@
 // line end comes first, so that the cursor is at the start of a fresh line. A closed pipe shows as
 // a failed write (SIGPIPE is ignored). An uncaught exception restores before the program aborts.
 
+#include <signal.h>
+
+#include <array>
 #include <string_view>
 
 namespace gj {
 
 inline constexpr int kExitInterrupted = 255;
+
+// The signals whose handlers end the program: Ctrl+C, then those that restore and end it through
+// the signal itself.
+inline constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The console's output descriptor receives the "^C".
 void InstallExitHandlers(int outputFd);

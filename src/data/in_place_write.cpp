@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "bytes/write_all.h"
-#include "data/held_signals.h"
+#include "console/held_signals.h"
 
 namespace gj {
 namespace {

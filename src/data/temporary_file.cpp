@@ -12,8 +12,8 @@
 #include <random>
 #include <string_view>
 
+#include "console/held_signals.h"
 #include "console/process_cleanup.h"
-#include "data/held_signals.h"
 
 namespace gj {
 namespace {

@@ -1,14 +1,8 @@
-#include "data/held_signals.h"
+#include "console/held_signals.h"
 
-#include <array>
+#include "console/process_cleanup.h"
 
 namespace gj {
-namespace {
-
-// The signals whose handlers end the program (and remove its temporary file).
-constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-}  // namespace
 
 HeldSignals::HeldSignals() {
   sigset_t held;
