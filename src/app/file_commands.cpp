@@ -20,7 +20,8 @@
 namespace gj {
 namespace {
 
-constexpr std::string_view kLineEnd = "\n";
+// The commands write lines as shell tools do.
+constexpr std::string_view kScriptLineEnd = "\n";
 constexpr std::string_view kMessagePrefix = "gaussjordan: ";
 
 // What became of one file; every outcome but Given fails the file.
@@ -109,7 +110,7 @@ void WriteRows(TextTarget& target, const Workspace& workspace, int first, int la
       PrintTableRow(target, matrix, i, static_cast<std::int8_t>(first),
                     static_cast<std::int8_t>(last), workspace.FieldWidth, workspace.Decimals);
     }
-    target.Write(kLineEnd);
+    target.Write(kScriptLineEnd);
   }
 }
 
@@ -150,7 +151,7 @@ void WriteResult(const CommandOptions& options, const Workspace& workspace,
       return WriteRows(target, workspace, n + 2, 2 * n + 1, options.plain);
     case FileCommand::Determinant:
       WriteFullPrecision(target, workspace.Determinant);
-      target.Write(kLineEnd);
+      target.Write(kScriptLineEnd);
       return;
     case FileCommand::Check:
       return WriteCheck(*accuracy, n, options.plain, target);
@@ -187,7 +188,7 @@ std::string WarningText(FileCommand command, const Accuracy& accuracy) {
 
 void WriteMessage(int errorFd, std::string_view name, std::string_view message) {
   std::string line(kMessagePrefix);
-  line.append(name).append(": ").append(message).append(kLineEnd);
+  line.append(name).append(": ").append(message).append(kScriptLineEnd);
   (void)WriteAll(errorFd, line);
 }
 
@@ -224,7 +225,7 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
       status = kExitSomeFileFailed;
     } else {
       if (headings) {
-        if (!firstBlock) output.Write(kLineEnd);
+        if (!firstBlock) output.Write(kScriptLineEnd);
         output.Write("==> ");
         output.Write(name);
         output.Write(" <==\n");

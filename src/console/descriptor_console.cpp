@@ -21,7 +21,6 @@ namespace {
 // The only escape sequences the console emits: ESC "[H" (cursor to the top left corner) and
 // ESC "[2J" (erase the screen).
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
-constexpr std::string_view kLineEnd = "\r\n";
 
 constexpr Keystroke kEnter{kScanEnter, kCarriageReturn};
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "bytes/control_bytes.h"
+#include "numeric/text_stream.h"
 
 namespace gj {
 namespace {
 
 constexpr std::string_view kEraseEcho = "\b \b";
-constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 

@@ -12,12 +12,12 @@
 
 #include "bytes/write_all.h"
 #include "console/terminal.h"
+#include "numeric/text_stream.h"
 
 namespace gj {
 namespace {
 
 constexpr std::string_view kInterruptNotice = "^C\r\n";
-constexpr std::string_view kLineEnd = "\r\n";
 
 // The signals after which the terminal is restored and the signal acts as it would have.
 constexpr std::array kRestoringSignals = {SIGTERM, SIGHUP, SIGQUIT};

@@ -12,6 +12,7 @@
 #include "bytes/write_all.h"
 #include "data/file_identity.h"
 #include "data/in_place_write.h"
+#include "data/paths.h"
 
 namespace gj {
 namespace {
@@ -21,7 +22,6 @@ constexpr int kMaxLinkFollows = 40;
 constexpr mode_t kPlainCreateMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
-constexpr char kSeparator = '/';
 
 enum class RenameOutcome { kReplaced, kFailed, kWouldChangeTheFile };
 
@@ -34,7 +34,7 @@ std::optional<std::string> FollowLinks(std::string path) {
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return std::nullopt;
     const std::string link(target.data(), static_cast<std::size_t>(length));
-    path = link.front() == kSeparator ? link : DirectoryPrefix(path) + link;
+    path = link.front() == kPathSeparator ? link : DirectoryPrefix(path) + link;
   }
   return std::nullopt;
 }

@@ -9,12 +9,12 @@
 
 #include "bytes/ascii.h"
 #include "bytes/cp437.h"
+#include "data/paths.h"
 
 namespace gj {
 namespace {
 
 constexpr char kTypedSeparator = '\\';
-constexpr char kSeparator = '/';
 
 // Bytes outside ASCII are compared exactly: only the letters A to Z have a case here.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -53,7 +53,7 @@ std::string FileNameToPath(std::string_view fileName) {
   std::string path;
   for (char c : fileName) {
     if (c == kTypedSeparator) {
-      path += kSeparator;
+      path += kPathSeparator;
     } else {
       path += Cp437ToUtf8(static_cast<std::uint8_t>(c));
     }
@@ -69,12 +69,12 @@ std::string ResolveFileName(std::string_view fileName) {
   // lookup, and the rest stays as typed.
   std::string resolved;
   std::size_t start = 0;
-  if (!path.empty() && path[0] == kSeparator) {
-    resolved = kSeparator;
+  if (!path.empty() && path[0] == kPathSeparator) {
+    resolved = kPathSeparator;
     start = 1;
   }
   while (start <= path.size()) {
-    const std::size_t end = std::min(path.find(kSeparator, start), path.size());
+    const std::size_t end = std::min(path.find(kPathSeparator, start), path.size());
     const std::string_view component = std::string_view(path).substr(start, end - start);
     const std::string directory = resolved.empty() ? std::string(".") : resolved;
     std::string next = resolved + std::string(component);
@@ -84,7 +84,7 @@ std::string ResolveFileName(std::string_view fileName) {
       next = resolved + *match;
     }
     if (end == path.size()) return next;
-    resolved = next + kSeparator;
+    resolved = next + kPathSeparator;
     start = end + 1;
   }
   return path;

@@ -14,11 +14,11 @@
 
 #include "console/held_signals.h"
 #include "console/process_cleanup.h"
+#include "data/paths.h"
 
 namespace gj {
 namespace {
 
-constexpr char kSeparator = '/';
 constexpr std::string_view kNameAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // 62 to the power 10 names: a taken one is a leftover, never a near miss.
@@ -90,11 +90,6 @@ void SyncDirectory(const std::string& target) {
 
 }  // namespace
 
-std::string DirectoryPrefix(const std::string& path) {
-  const std::size_t cut = path.rfind(kSeparator);
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 TemporaryFile::TemporaryFile(const std::string& target, mode_t mode, TemporaryNaming naming)
     : target_(target) {
   if (naming == TemporaryNaming::kUnnamedWhereSupported && CreateUnnamed(mode)) return;
@@ -122,7 +117,7 @@ void TemporaryFile::CreateNamed(mode_t mode) {
 }
 
 bool TemporaryFile::GiveName() {
-  const std::string link = std::string(kOwnDescriptors) + kSeparator + std::to_string(fd_);
+  const std::string link = std::string(kOwnDescriptors) + kPathSeparator + std::to_string(fd_);
   path_ = ClaimName(target_, [&link](const std::string& path) {
     return linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
   });

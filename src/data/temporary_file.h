@@ -12,9 +12,6 @@
 
 namespace gj {
 
-// Everything up to and including the last "/" ("" for a name in the working directory).
-std::string DirectoryPrefix(const std::string& path);
-
 enum class TemporaryNaming {
   kUnnamedWhereSupported,  // an unnamed file (O_TMPFILE), a named one where that is not supported
   kNamed,                  // always a named file

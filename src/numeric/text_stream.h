@@ -54,12 +54,15 @@ class TextSource {
   bool ended_ = false;
 };
 
+// Every line written, on the screen and in the data file, ends with CR LF.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 // A target that text is written to; every line ends with CR LF.
 class TextTarget {
  public:
   virtual ~TextTarget() = default;
   virtual void Write(std::string_view text) = 0;
-  void WriteLineEnd() { Write("\r\n"); }
+  void WriteLineEnd() { Write(kLineEnd); }
   void WriteLine(std::string_view text) {
     Write(text);
     WriteLineEnd();
