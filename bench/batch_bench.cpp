@@ -20,7 +20,9 @@
 #include "data/data_file.h"
 #include "data/file_source.h"
 #include "fixtures.h"
-#include "numeric/text_stream.h"
+#include "numeric/string_stream.h"
+#include "numeric/text_field.h"
+#include "numeric/text_lines.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
 

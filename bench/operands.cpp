@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <random>
 
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
+#include "numeric/real_parse.h"
+#include "numeric/real_text.h"
+#include "numeric/token_read.h"
 
 namespace gj::bench {
 namespace {

@@ -46,6 +46,21 @@ function(gj_refuse_relative_includes)
   endforeach()
 endfunction()
 
+# Each folder names every folder whose headers its own files include: a header reached only
+# through a folder it uses would tie it to that folder's insides.
+function(gj_refuse_undeclared_includes name allowed)
+  foreach(file ${ARGN})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+    foreach(include ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/.*" "\\1" folder "${include}")
+      if(NOT folder STREQUAL name AND NOT folder IN_LIST allowed)
+        message(FATAL_ERROR
+          "${file} includes ${folder}/, which src/CMakeLists.txt does not declare for src/${name}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # gj_subsystem(name USES folder...): the library gj_<name> of src/<name>/.
 function(gj_subsystem name)
   cmake_parse_arguments(ARG "" "" "USES" ${ARGN})
@@ -62,6 +77,7 @@ function(gj_subsystem name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.h)
   gj_refuse_relative_includes(${sources} ${headers})
+  gj_refuse_undeclared_includes(${name} "${ARG_USES}" ${sources} ${headers})
   add_library(gj_${name} STATIC ${sources})
   gj_include_root(gj_${name} ${name} ${name} ${below})
   list(TRANSFORM ARG_USES PREPEND gj_ OUTPUT_VARIABLE libraries)

@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
+#include "numeric/real_parse.h"
+#include "numeric/real_text.h"
+#include "numeric/token_read.h"
 
 namespace {
 

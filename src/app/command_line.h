@@ -1,7 +1,7 @@
 #pragma once
 // The program's arguments: none starts the menu program; --help and --version print a text and
-// end; a command for scripts (solve, inverse, determinant) with its options and files runs that
-// command; anything else is a usage error.
+// end; a command for scripts (solve, inverse, determinant, check: app/subcommands.h) with its
+// options and files runs that command; anything else is a usage error.
 
 #include <optional>
 #include <span>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/file_commands.h"
+#include "app/subcommands.h"
 
 namespace gj {
 
@@ -18,7 +19,7 @@ enum class CommandLineAction { Run, Help, Version, UsageError, Command, CommandH
 struct CommandLine {
   CommandLineAction action = CommandLineAction::Run;
   // The command, for Command, CommandHelp and a usage error in a command's arguments.
-  std::optional<FileCommand> command;
+  const Subcommand* command = nullptr;
   CommandOptions options;
   std::vector<std::string_view> files;  // the operands, in their order
   std::string problem;                  // what made the usage error
@@ -33,9 +34,9 @@ inline constexpr int kExitUsageError = 2;
 // options, "-w10", "--width=10" and "--width 10" alike.
 CommandLine ParseCommandLine(std::span<const char* const> arguments);
 
-std::string_view HelpText();
+std::string HelpText();
 // The help of one command ("gaussjordan solve --help").
-std::string CommandHelpText(FileCommand command);
+std::string CommandHelpText(const Subcommand& command);
 std::string VersionText();
 // What was wrong, then the usage of the program or of the command.
 std::string UsageErrorText(const CommandLine& commandLine);

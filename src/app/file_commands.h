@@ -1,18 +1,26 @@
 #pragma once
-// The commands for scripts: the solution, the inverse, the determinant or the accuracy check of
-// data files, on standard output with LF line ends, without the menu.
+// The commands for scripts: each file read as R reads the data file, its system handed to the
+// subcommand's handler (app/subcommands.h), the results on standard output with LF line ends and
+// one line on standard error for each file that fails.
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "app/output_buffer.h"
+#include "data/system_read.h"
+#include "numeric/real6.h"
+#include "numeric/text_stream.h"
+#include "workspace/workspace.h"
 
 namespace gj {
 
-enum class FileCommand : std::uint8_t { Solve, Inverse, Determinant, Check };
+struct Subcommand;
 
 struct CommandOptions {
-  FileCommand command = FileCommand::Solve;
+  const Subcommand* command = nullptr;
   // The display settings; the menu's start values when not given.
   std::optional<std::int16_t> fieldWidth;
   std::optional<std::int16_t> decimals;
@@ -23,8 +31,19 @@ struct CommandOptions {
   bool quiet = false;
 };
 
-// solve and inverse warn when fewer digits than this can be trusted.
-inline constexpr int kWarningDigits = 4;
+// What became of one file; every outcome but Given fails the file.
+enum class FileOutcome : std::uint8_t {
+  Given,
+  NotFound,
+  NotReadable,
+  FormatIncorrect,
+  NoSolution,
+  NumberOutOfRange,
+  DeterminantOutOfRange,
+};
+
+// The commands write lines as shell tools do.
+inline constexpr std::string_view kScriptLineEnd = "\n";
 
 // The operand that names standard input, and how it is named in the output.
 inline constexpr std::string_view kStandardInputOperand = "-";
@@ -33,12 +52,52 @@ inline constexpr std::string_view kStandardInputName = "standard input";
 inline constexpr int kExitEveryFileGiven = 0;
 inline constexpr int kExitSomeFileFailed = 1;
 
-// Reads each file (a path used as given; "-" is inputFd) as R reads the data file, eliminates
-// once and writes the command's result to outputFd; with more than one file each result is a
-// block under a line "==> FILE <==". A file that fails writes one line "gaussjordan: FILE:
-// MESSAGE" to errorFd and the other files are still done. solve and inverse follow a result that
-// can be trusted to fewer than kWarningDigits digits with a warning line on errorFd, unless
-// quiet. Gives the exit status.
+// Where a handler writes about its file: the result, which comes under the file's heading when
+// more than one file is done, and warnings on standard error.
+class FileOutput {
+ public:
+  FileOutput(OutputBuffer& output, int errorFd, std::string_view name, bool heading,
+             bool firstBlock);
+  // The result's target; the heading goes first, at the first use.
+  TextTarget& Result();
+  // "gaussjordan: NAME: message" on standard error, after what went before on standard output.
+  void Warn(std::string_view message);
+  bool Written() const { return written_; }
+
+ private:
+  OutputBuffer& output_;
+  int errorFd_;
+  std::string_view name_;
+  bool heading_;
+  bool firstBlock_;
+  bool written_ = false;
+};
+
+// One file for a handler: the options, the system as read (with each value's token) and the
+// workspace that holds it, with the display settings of the options.
+struct FileJob {
+  const CommandOptions& options;
+  const SystemRead& read;
+  Workspace& workspace;
+};
+
+using FileHandler = FileOutcome (*)(const FileJob& job, FileOutput& output);
+
+// One elimination, as D, I and S make it; a determinant out of range fails only a command that
+// shows the determinant.
+FileOutcome Eliminate(Workspace& workspace, bool showsDeterminant);
+
+// A value in the data file's 17-character form.
+void WriteFullPrecision(TextTarget& target, Real6 value);
+// Rows 1..n of columns first..last: the table's rows, or with plain the bare values separated by
+// one blank, each row ending in LF.
+void WriteRows(TextTarget& target, const Workspace& workspace, int first, int last, bool plain);
+// A figure with two significant digits: "1.2E-12".
+std::string FigureText(double value);
+
+// Reads each file (a path used as given; "-" is inputFd) as R reads the data file and hands it to
+// the command's handler; a file that fails writes one line "gaussjordan: FILE: MESSAGE" to errorFd
+// and the other files are still done. Gives the exit status.
 int RunFileCommand(const CommandOptions& options, std::span<const std::string_view> files,
                    int inputFd, int outputFd, int errorFd);
 

@@ -9,7 +9,6 @@
 namespace gj {
 
 bool WriteAll(int fd, std::string_view bytes) {
-  constexpr int kWaitForever = -1;
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {

@@ -26,7 +26,6 @@ constexpr Keystroke kEnter{kScanEnter, kCarriageReturn};
 
 // How long a partial escape sequence waits for its next byte before it counts as complete.
 constexpr int kEscapeDelayMilliseconds = 30;
-constexpr int kWaitForever = -1;
 
 bool ShownAsItIs(std::uint8_t byte) {
   switch (byte) {

@@ -21,6 +21,7 @@
 #include "console/line_editor.h"
 #include "console/runtime_error.h"
 #include "console/screen_record.h"
+#include "process/ending_signals.h"
 
 namespace gj {
 
@@ -44,7 +45,7 @@ class ConsoleLineSource : public TextSource {
 class DescriptorConsole final : public Console, private ReportOutput {
  public:
   inline static constexpr int kExitNormal = 0;
-  inline static constexpr int kExitEndOfInput = 255;
+  inline static constexpr int kExitEndOfInput = kExitInterrupted;
 
   // Chooses the mode from inputFd; maps output glyphs when outputFd is a terminal.
   DescriptorConsole(int inputFd, int outputFd);

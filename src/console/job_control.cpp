@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "console/process_cleanup.h"
 #include "console/terminal.h"
+#include "process/ending_signals.h"
 
 namespace gj {
 namespace {

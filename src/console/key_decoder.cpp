@@ -21,10 +21,6 @@ constexpr int kParameterLimit = 9999;
 constexpr int kDecimalBase = 10;
 constexpr std::uint8_t kFirstNonAscii = 0x80;
 
-constexpr Keystroke Char(std::uint8_t code) {
-  return {0, code};
-}
-
 }  // namespace
 
 void KeyDecoder::Push(std::uint8_t byte) {
@@ -52,7 +48,7 @@ void KeyDecoder::Expire() {
     case State::kUtf8:  // a cut-off character is dropped
       break;
     case State::kEscape:
-      Emit(Char(kEscape));
+      Emit(CharKey(kEscape));
       break;
     case State::kSs3:
       // ESC O alone is Alt+O.
@@ -85,9 +81,9 @@ void KeyDecoder::PushGround(std::uint8_t byte) {
   } else if (byte == kNul) {
     Emit(kNoEntry);
   } else if (byte == kDelete) {
-    Emit(Char(kBackspace));
+    Emit(CharKey(kBackspace));
   } else if (byte < kFirstNonAscii) {
-    Emit(Char(byte));
+    Emit(CharKey(byte));
   } else if (utf8_.Start(byte)) {
     state_ = State::kUtf8;
   }
@@ -174,7 +170,7 @@ void KeyDecoder::PushUtf8(std::uint8_t byte) {
   if (!utf8_.Continue(byte)) return;
   state_ = State::kGround;
   if (const auto codePoint = utf8_.CodePoint()) {
-    if (const auto code = Cp437FromCodePoint(*codePoint)) Emit(Char(*code));
+    if (const auto code = Cp437FromCodePoint(*codePoint)) Emit(CharKey(*code));
   }
 }
 

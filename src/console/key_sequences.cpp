@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "bytes/ascii.h"
 #include "bytes/control_bytes.h"
 
 namespace gj {
 namespace {
 
-constexpr Keystroke Char(std::uint8_t code) {
-  return {0, code};
-}
 constexpr Keystroke Scan(std::uint8_t scanCode) {
   return {scanCode, 0};
 }
@@ -35,7 +33,7 @@ constexpr KeyVariants kPgUp{Scan(kScanPgUp), kNoEntry, Scan(kScanCtrlPgUp), Scan
 constexpr KeyVariants kPgDn{Scan(kScanPgDn), kNoEntry, Scan(kScanCtrlPgDn), Scan(kScanAltPgDn)};
 constexpr KeyVariants kCentre{Scan(kScanCentre), kNoEntry, Scan(kScanCtrlCentre), kNoEntry};
 constexpr KeyVariants kShiftTab{Scan(kScanShiftTab)};
-constexpr KeyVariants kKeypadEnter{Char(kCarriageReturn)};
+constexpr KeyVariants kKeypadEnter{CharKey(kCarriageReturn)};
 
 // F1 to F10 have four runs of scan codes; F11 and F12 came later and lie elsewhere.
 
@@ -186,12 +184,8 @@ Keystroke DecodeLinuxFunction(std::uint8_t finalByte, std::span<const int> param
 }
 
 Keystroke AltWith(std::uint8_t byte) {
-  if (byte >= 'a' && byte <= 'z') {
-    return Scan(LetterScan(static_cast<char>(byte - 'a' + 'A')));
-  }
-  if (byte >= 'A' && byte <= 'Z') {
-    return Scan(LetterScan(static_cast<char>(byte)));
-  }
+  const char upper = AsciiUpper(static_cast<char>(byte));
+  if (upper >= 'A' && upper <= 'Z') return Scan(LetterScan(upper));
   if (byte >= '1' && byte <= '9') {
     return Scan(static_cast<std::uint8_t>(kScanAltOne + (byte - '1')));
   }

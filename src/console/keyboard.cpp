@@ -1,12 +1,9 @@
 #include "console/keyboard.h"
 
+#include "bytes/ascii.h"
 #include "bytes/control_bytes.h"
 
 namespace gj {
-
-bool DetectEnhancedKeyboard(const Console& console) {
-  return console.TerminalMode();
-}
 
 std::uint8_t ReadKeyCode(Console& console) {
   const Keystroke key = console.ReadKeystroke();
@@ -14,9 +11,7 @@ std::uint8_t ReadKeyCode(Console& console) {
 }
 
 std::uint8_t ReadMenuKey(Console& console) {
-  constexpr std::uint8_t kCaseOffset = 'a' - 'A';
-  const std::uint8_t code = ReadKeyCode(console);
-  return code >= 'a' && code <= 'z' ? static_cast<std::uint8_t>(code - kCaseOffset) : code;
+  return static_cast<std::uint8_t>(AsciiUpper(static_cast<char>(ReadKeyCode(console))));
 }
 
 void WaitForEnter(Console& console) {

@@ -11,8 +11,6 @@ namespace gj {
 // The key code of a keystroke whose character code is 0, indexed by its scan code.
 extern const std::array<std::uint8_t, 256> KeyTranslationTable;
 
-// Stands for the probe of the enhanced keyboard: true in terminal mode, false in stream mode.
-bool DetectEnhancedKeyboard(const Console& console);
 std::uint8_t ReadKeyCode(Console& console);
 // ReadKeyCode with a to z turned into A to Z.
 std::uint8_t ReadMenuKey(Console& console);

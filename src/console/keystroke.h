@@ -12,4 +12,9 @@ struct Keystroke {
   friend constexpr bool operator==(const Keystroke&, const Keystroke&) = default;
 };
 
+// The keystroke of a key with a character code.
+constexpr Keystroke CharKey(std::uint8_t code) {
+  return {0, code};
+}
+
 }  // namespace gj

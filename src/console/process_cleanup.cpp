@@ -1,12 +1,9 @@
 #include "console/process_cleanup.h"
 
-#include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <exception>
 
@@ -22,8 +19,7 @@ constexpr std::string_view kInterruptNotice = "^C\r\n";
 // The signals after which the terminal is restored and the signal acts as it would have.
 constexpr std::array kRestoringSignals = {SIGTERM, SIGHUP, SIGQUIT};
 
-// What the handlers need, kept where they can reach it; they use write(2), tcsetattr and unlink
-// on it only.
+// What the handlers need, kept where they can reach it; they use write(2) and tcsetattr on it only.
 struct CleanupState {
   int outputFd = STDOUT_FILENO;
   bool outputIsTerminal = false;
@@ -32,8 +28,6 @@ struct CleanupState {
   struct sigaction previousFileSize {};
   std::array<struct sigaction, kRestoringSignals.size()> previousRestoring{};
   std::terminate_handler previousTerminate = nullptr;
-  volatile sig_atomic_t temporaryFileSet = 0;
-  std::array<char, PATH_MAX> temporaryFile{};
 };
 
 CleanupState cleanup;
@@ -98,27 +92,6 @@ void RemoveExitHandlers() {
   std::set_terminate(cleanup.previousTerminate);
   cleanup.outputFd = STDOUT_FILENO;
   cleanup.outputIsTerminal = false;
-}
-
-bool RegisterTemporaryFile(std::string_view path) {
-  cleanup.temporaryFileSet = 0;
-  if (path.size() >= cleanup.temporaryFile.size()) return false;
-  std::copy(path.begin(), path.end(), cleanup.temporaryFile.begin());
-  cleanup.temporaryFile[path.size()] = '\0';
-  // A handler that sees the flag must find the whole path in place.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  cleanup.temporaryFileSet = 1;
-  return true;
-}
-
-void ForgetTemporaryFile() {
-  cleanup.temporaryFileSet = 0;
-}
-
-void RemoveTemporaryFile() {
-  if (cleanup.temporaryFileSet == 0) return;
-  cleanup.temporaryFileSet = 0;
-  unlink(cleanup.temporaryFile.data());
 }
 
 }  // namespace gj

@@ -1,6 +1,7 @@
 #include "console/prompts.h"
 
 #include "console/keyboard.h"
+#include "numeric/integer_text.h"
 
 namespace gj {
 
@@ -28,6 +29,22 @@ void ShowStateNotice(Console& console, bool dataPresent, bool solved) {
   } else if (!solved) {
     ShowNotice(console, "> NO SOLUTION");
   }
+}
+
+void WriteIndexedPrompt(Console& console, std::string_view opening, int row,
+                        std::string_view closing) {
+  console.Write(opening);
+  WriteIntegerField(console, row, kPromptNumberWidth);
+  console.Write(closing);
+}
+
+void WriteIndexedPrompt(Console& console, std::string_view opening, int row, int column,
+                        std::string_view closing) {
+  console.Write(opening);
+  WriteIntegerField(console, row, kPromptNumberWidth);
+  console.Write(",");
+  WriteIntegerField(console, column, kPromptNumberWidth);
+  console.Write(closing);
 }
 
 void ShowNotice(Console& console, std::string_view text) {

@@ -2,13 +2,24 @@
 // The routines that every prompt and notice shares.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/console.h"
-#include "numeric/number_text.h"
 #include "numeric/real6.h"
+#include "numeric/token_read.h"
 
 namespace gj {
+
+// Integers inside prompts and on the menu stand in this width.
+inline constexpr std::int16_t kPromptNumberWidth = 2;
+
+// Writes the opening text, the indices in kPromptNumberWidth separated by a comma, then the
+// closing text: "A(" 1, 2 ") = " gives "A( 1, 2) = ".
+void WriteIndexedPrompt(Console& console, std::string_view opening, int row,
+                        std::string_view closing);
+void WriteIndexedPrompt(Console& console, std::string_view opening, int row, int column,
+                        std::string_view closing);
 
 bool InRange(std::int16_t low, std::int16_t value, std::int16_t high);
 void Beep(Console& console);
@@ -21,7 +32,8 @@ void ShowStateNotice(Console& console, bool dataPresent, bool solved);
 void ShowNotice(Console& console, std::string_view text);
 
 // The value prompt pattern: write the prompt, read one number per line straight into the
-// target, repeat with the bell until the answer is accepted (or the input has ended).
+// target (a refused answer stores 0, the value a failed read gives), repeat with the bell until the
+// answer is accepted (or the input has ended).
 template <typename WritePrompt>
 void PromptInteger(Console& console, WritePrompt writePrompt, std::int16_t& value, std::int16_t low,
                    std::int16_t high) {
@@ -29,8 +41,9 @@ void PromptInteger(Console& console, WritePrompt writePrompt, std::int16_t& valu
   do {
     writePrompt();
     console.Flush();
-    ReadIntegerLine(console.Input(), value, ok);
-    ok = ok && InRange(low, value, high);
+    const std::optional<std::int16_t> read = ReadIntegerLine(console.Input());
+    value = read.value_or(0);
+    ok = read && InRange(low, value, high);
     BeepUnless(console, ok);
   } while (!ok && !console.Ended());
 }
@@ -41,7 +54,9 @@ void PromptReal(Console& console, WritePrompt writePrompt, Real6& value) {
   do {
     writePrompt();
     console.Flush();
-    ReadRealLine(console.Input(), value, ok);
+    const std::optional<Real6> read = ReadRealLine(console.Input());
+    value = read.value_or(Real6{});
+    ok = read.has_value();
     BeepUnless(console, ok);
   } while (!ok && !console.Ended());
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "bytes/write_all.h"
-#include "console/process_cleanup.h"
 #include "console/terminal.h"
+#include "process/temporary_registry.h"
 
 namespace gj {
 namespace {

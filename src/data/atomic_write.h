@@ -20,10 +20,11 @@ namespace gj {
 //   owner, group, mode and links; the new length is reserved first, and a failed write puts the
 //   old content back. Not atomic against a kill -9 or a crash.
 // A symbolic link is followed; a target that exists and is not a regular file (a device) is
-// written directly. False on any failure, and for a target that is a directory or read-only (no
-// write bit at all, or not writable by this user); no temporary file is left behind then.
-// `naming` chooses the temporary file's kind (the tests use both).
-bool WriteFileSafely(const std::string& path, std::string_view content,
-                     TemporaryNaming naming = TemporaryNaming::kUnnamedWhereSupported);
+// written directly. Gives 0 when the file is written, else the error number of what failed (EISDIR
+// for a directory, EACCES for a file that is read-only: no write bit at all, or not writable by
+// this user); no temporary file is left behind then. `naming` chooses the temporary file's kind
+// (the tests use both).
+[[nodiscard]] int WriteFileSafely(const std::string& path, std::string_view content,
+                                  TemporaryNaming naming = TemporaryNaming::kUnnamedWhereSupported);
 
 }  // namespace gj

@@ -1,22 +1,32 @@
 #pragma once
-// The data file: its name (L), reading it (R) and writing it (W).
+// The data file's format: the reader that R and the commands for scripts use, and the text that
+// W writes.
+//
+// The file is plain text, one number per line: the order N, then A row by row, then B. The reader
+// skips blanks, tabs and empty lines before a number, ignores the rest of a number's line, takes
+// CR, LF and CR LF as line ends and a character 26 as the end of the data, and reads only the
+// N x N + N values after the order.
 
 #include <string>
 
-#include "console/console.h"
 #include "data/file_source.h"
+#include "data/system_read.h"
+#include "numeric/text_stream.h"
 #include "workspace/workspace.h"
 
 namespace gj {
 
-// The reader of R: the order and the N^2 + N values, straight into the workspace's RowCount and
-// matrix (rows 1..N, columns 1..N+1). False when the file is refused: an order that is not an
-// integer in 2..20, a value that is not a number, data that ends before the last value, or a
-// failed read (file.ReadFailed() tells that one apart). The flags are left to the caller.
-bool ReadSystem(FileSource& file, Workspace& workspace);
+// Reads the order and the N x N + N values from the source, stopping at the first that is
+// refused or missing. Nothing is written anywhere.
+SystemRead ReadSystem(TextSource& source);
+// The same from a file source, whose failed reads of the file system refuse the file.
+SystemRead ReadSystem(FileSource& file);
+// Opens the named file for reading only, reads it and closes it; OpenFailed with errno when it
+// cannot be opened (EISDIR for a directory).
+SystemRead ReadSystemFile(const std::string& path);
 
-void SetFileName(Console& console, std::string& fileName);
-void ReadFromFile(Console& console, Workspace& workspace);
-void WriteToFile(Console& console, Workspace& workspace);
+// The file's content for the system of order n: the order, then A row by row and B, each value
+// in floating-point notation of width 17, every line ending in CR LF.
+std::string DataFileText(int n, const AugmentedMatrix& matrix);
 
 }  // namespace gj

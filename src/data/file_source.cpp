@@ -14,7 +14,7 @@ FileSource::~FileSource() {
 
 bool FileSource::Open(const std::string& path) {
   Close();
-  readFailed_ = false;
+  readError_ = 0;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     openError_ = errno;
@@ -35,7 +35,7 @@ bool FileSource::Open(const std::string& path) {
 
 void FileSource::Borrow(int fd) {
   Close();
-  readFailed_ = false;
+  readError_ = 0;
   openError_ = 0;
   fd_ = fd;
   owned_ = false;
@@ -55,7 +55,7 @@ std::string_view FileSource::Refill() {
     const ssize_t count = read(fd_, block_.data(), block_.size());
     if (count > 0) return {block_.data(), static_cast<std::size_t>(count)};
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) readFailed_ = true;
+    if (count < 0) readError_ = errno;
     return {};
   }
 }

@@ -27,8 +27,9 @@ class FileSource : public TextSource {
   void Close();
   // Why the last Open failed: its errno, EISDIR for a directory; 0 after a success.
   int OpenError() const { return openError_; }
-  // A read of the file system failed; the data ended there.
-  bool ReadFailed() const { return readFailed_; }
+  // A read of the file system failed; the data ended there. ReadError is its errno.
+  bool ReadFailed() const { return readError_ != 0; }
+  int ReadError() const { return readError_; }
 
  protected:
   std::string_view Refill() override;
@@ -37,7 +38,7 @@ class FileSource : public TextSource {
   int fd_ = -1;
   bool owned_ = false;
   int openError_ = 0;
-  bool readFailed_ = false;
+  int readError_ = 0;
   std::array<char, kFileBlockSize> block_{};
 };
 

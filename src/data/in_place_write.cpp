@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "bytes/write_all.h"
-#include "console/held_signals.h"
+#include "process/held_signals.h"
 
 namespace gj {
 namespace {
@@ -72,23 +72,35 @@ SpaceAnswer AskForSpace(int fd, std::size_t length) {
   return answer;
 }
 
-bool WriteFrom(int fd, std::string_view content) {
-  return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
-         ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
+// errno after a call that failed; EIO where the call left none (a write that wrote nothing).
+int FailedCallError() {
+  return errno != 0 ? errno : EIO;
+}
+
+int WriteFrom(int fd, std::string_view content) {
+  errno = 0;
+  const bool written = lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
+                       ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
+  return written ? 0 : FailedCallError();
 }
 
 // A file that may be written but not read is rewritten as a plain write would, with nothing to
 // put back. A signal held meanwhile takes effect once the file is whole again.
-bool Rewrite(int fd, bool readable, std::string_view content) {
+int Rewrite(int fd, bool readable, std::string_view content) {
+  errno = 0;
   const std::optional<std::string> old = readable ? ReadWhole(fd) : std::nullopt;
-  if (readable && !old) return false;
-  if (!WithinFileSizeLimit(content.size()) || !RoomForRewrite(AskForSpace(fd, content.size()))) {
-    return false;
+  if (readable && !old) return FailedCallError();
+  if (!WithinFileSizeLimit(content.size())) return EFBIG;
+  const SpaceAnswer space = AskForSpace(fd, content.size());
+  if (!RoomForRewrite(space)) {
+    // A file system that cannot reserve has told that the free space is too small.
+    const bool unsupported = space.reserveError == EOPNOTSUPP || space.reserveError == ENOSYS;
+    return unsupported ? ENOSPC : space.reserveError;
   }
   const HeldSignals held;
-  if (WriteFrom(fd, content)) return true;
-  if (old) WriteFrom(fd, *old);  // best effort
-  return false;
+  const int error = WriteFrom(fd, content);
+  if (error != 0 && old) WriteFrom(fd, *old);  // best effort
+  return error;
 }
 
 }  // namespace
@@ -99,13 +111,14 @@ bool RoomForRewrite(const SpaceAnswer& answer) {
   return !answer.available || *answer.available >= answer.needed;
 }
 
-bool RewriteInPlace(const std::string& target, const struct stat& found, std::string_view content) {
+int RewriteInPlace(const std::string& target, const struct stat& found, std::string_view content) {
   bool readable = false;
   const int fd = OpenForRewrite(target, readable);
-  if (fd < 0) return false;
-  const bool written = SameFile(fd, found) && Rewrite(fd, readable, content);
-  const bool closed = close(fd) == 0;
-  return written && closed;
+  if (fd < 0) return errno;
+  // A file that took the found one's place meanwhile is not the file to rewrite.
+  const int error = SameFile(fd, found) ? Rewrite(fd, readable, content) : ESTALE;
+  const int closed = close(fd) == 0 ? 0 : errno;
+  return error != 0 ? error : closed;
 }
 
 }  // namespace gj

@@ -25,9 +25,9 @@ struct SpaceAnswer {
 // refuses it.
 bool RoomForRewrite(const SpaceAnswer& answer);
 
-// Rewrites the regular file `target`, found with the status `found`, with `content`; false when
-// it is not written (the old content is then in place, as far as it could be put back). Ctrl+C,
-// SIGTERM, SIGHUP and SIGQUIT are held while the file is being written.
-bool RewriteInPlace(const std::string& target, const struct stat& found, std::string_view content);
+// Rewrites the regular file `target`, found with the status `found`, with `content`; 0 when it is
+// written, else the error number of what failed (the old content is then in place, as far as it
+// could be put back). The ending signals are held while the file is being written.
+int RewriteInPlace(const std::string& target, const struct stat& found, std::string_view content);
 
 }  // namespace gj

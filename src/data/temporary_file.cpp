@@ -12,9 +12,9 @@
 #include <random>
 #include <string_view>
 
-#include "console/held_signals.h"
-#include "console/process_cleanup.h"
 #include "data/paths.h"
+#include "process/held_signals.h"
+#include "process/temporary_registry.h"
 
 namespace gj {
 namespace {
@@ -64,7 +64,10 @@ std::string ClaimName(const std::string& target, Create create) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string path = NewTemporaryPath(target);
     const HeldSignals held;
-    if (!RegisterTemporaryFile(path)) return {};
+    if (!RegisterTemporaryFile(path)) {
+      errno = ENAMETOOLONG;
+      return {};
+    }
     if (create(path)) return path;
     const int error = errno;
     ForgetTemporaryFile();
@@ -92,8 +95,8 @@ void SyncDirectory(const std::string& target) {
 
 TemporaryFile::TemporaryFile(const std::string& target, mode_t mode, TemporaryNaming naming)
     : target_(target) {
-  if (naming == TemporaryNaming::kUnnamedWhereSupported && CreateUnnamed(mode)) return;
-  CreateNamed(mode);
+  if (naming != TemporaryNaming::kUnnamedWhereSupported || !CreateUnnamed(mode)) CreateNamed(mode);
+  if (!Created()) createError_ = errno != 0 ? errno : EEXIST;
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -124,20 +127,23 @@ bool TemporaryFile::GiveName() {
   return !path_.empty();
 }
 
-bool TemporaryFile::Commit() {
-  if (!Created() || committed_) return false;
+int TemporaryFile::Commit() {
+  if (!Created() || committed_) return EBADF;
+  errno = 0;
   const bool named = fsync(fd_) == 0 && (!path_.empty() || GiveName());
-  const bool closed = close(fd_) == 0;
+  int error = named ? 0 : errno;
+  if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (!named || !closed || rename(path_.c_str(), target_.c_str()) != 0) {
+  if (error == 0 && rename(path_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
     if (!path_.empty()) unlink(path_.c_str());
     ForgetTemporaryFile();
-    return false;
+    return error;
   }
   committed_ = true;
   ForgetTemporaryFile();
   SyncDirectory(target_);
-  return true;
+  return 0;
 }
 
 void TemporaryFile::Remove() {

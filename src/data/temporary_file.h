@@ -27,11 +27,13 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   bool Created() const { return fd_ >= 0; }
+  // Why the file could not be created: the errno of the failed call.
+  int CreateError() const { return createError_; }
   int Fd() const { return fd_; }
   // Flushes the file to disk, gives it its name if it has none yet, renames it over the target
-  // and flushes the directory; false when the file could not be put in place, and it is removed
-  // then.
-  bool Commit();
+  // and flushes the directory; 0 when done, else the error number of the step that failed, and
+  // the file is removed then.
+  int Commit();
 
  private:
   bool CreateUnnamed(mode_t mode);
@@ -42,6 +44,7 @@ class TemporaryFile {
   std::string target_;
   std::string path_;  // empty while the file has no name
   int fd_ = -1;
+  int createError_ = 0;
   bool committed_ = false;
 };
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kLimbBits = 64;
 // A Real6 with exponent byte e is its 40-bit significand times 2^(e - kSignificandScale).
-constexpr int kSignificandScale = kReal6Bias + kSignificandBits - 1;
+constexpr int kSignificandScale = Real6Format::kBias + Real6Format::kSignificandBits - 1;
 
 int ExponentByte(Real6 value) {
   return value.bytes[0];

@@ -1,8 +1,10 @@
+#include "numeric/integer_text.h"
+
 #include <cstdint>
 #include <string_view>
 
 #include "bytes/ascii.h"
-#include "numeric/number_text.h"
+#include "numeric/text_field.h"
 
 namespace gj {
 
@@ -19,8 +21,8 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-IntegerConversion Failure(std::size_t unconsumed) {
-  return {0, unconsumed, true};
+IntegerConversion Failure(ConversionStatus status, std::size_t unconsumed = 0) {
+  return {0, unconsumed, status};
 }
 
 }  // namespace
@@ -50,30 +52,34 @@ IntegerConversion TextToInteger(std::string_view text) {
   std::size_t i = 0;
   const bool negative = i < text.size() && text[i] == '-';
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  if (i == text.size()) return Failure(0);
+  if (i == text.size()) return Failure(ConversionStatus::NotANumber);
 
   std::uint32_t value = 0;
   bool signChecked = true;
   if (text[i] == '$') {
     ++i;
-    if (i == text.size()) return Failure(0);
+    if (i == text.size()) return Failure(ConversionStatus::NotANumber);
     for (int digit = 0; i < text.size() && (digit = HexDigitValue(text[i])) >= 0; ++i) {
-      if ((value & kHexOverflowMask) != 0) return Failure(text.size() - i);
+      if ((value & kHexOverflowMask) != 0) {
+        return Failure(ConversionStatus::TooManyDigits, text.size() - i);
+      }
       value = (value << kHexDigitBits) | static_cast<std::uint32_t>(digit);
     }
     // A hexadecimal number that fills the token is a bit pattern: its sign is not checked.
     signChecked = i < text.size();
   } else {
     for (; i < text.size() && IsDecimalDigit(text[i]); ++i) {
-      if (value >= kDecimalLimit) return Failure(text.size() - i);
+      if (value >= kDecimalLimit) return Failure(ConversionStatus::TooManyDigits, text.size() - i);
       value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
     }
   }
 
   if (negative) value = 0u - value;
   const auto result = static_cast<std::int32_t>(value);
-  if (signChecked && result != 0 && (result < 0) != negative) return Failure(text.size() - i);
-  return {result, text.size() - i, false};
+  if (signChecked && result != 0 && (result < 0) != negative) {
+    return Failure(ConversionStatus::BeyondRange, text.size() - i);
+  }
+  return {result, text.size() - i};
 }
 
 }  // namespace gj

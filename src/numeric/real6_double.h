@@ -3,20 +3,18 @@
 //
 // Every Real6 value is a double exactly: 40 significant bits (the double's 13 lowest fraction bits
 // are 0) and binary exponents -128..126. The double operations below give exactly the bits of
-// the Real6 operations they stand for. A product or quotient in double is the exact result
-// rounded to 53 bits; rounding that to 40 bits with halfway cases up in magnitude is the Real6
-// result, except when the double lies exactly halfway between two Real6 values, where the
-// exact result may lie just below: there the exact error decides (here through the integer
-// operation, in the vector kernels through a fused multiply-add). A difference is exact in double
-// once the smaller operand has lost its bits below the larger one's 48-bit frame.
+// the Real6 operations they stand for, through the double form of the rounding rule
+// (numeric/real6_rounding.h); where a product or quotient lies exactly halfway, the integer
+// operation decides. A difference is exact in double once the smaller operand has lost its bits
+// below the larger one's 48-bit frame.
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
 
 #include "numeric/real6.h"
 #include "numeric/real6_internal.h"
+#include "numeric/real6_rounding.h"
 
 namespace gj {
 
@@ -25,53 +23,9 @@ static_assert(std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0,
 
 namespace detail {
 
-inline constexpr int kDoubleFractionBits = 52;
-inline constexpr std::uint64_t kDoubleSign = std::uint64_t{1} << 63;
-inline constexpr std::uint64_t kDoubleMagnitude = ~kDoubleSign;
-// A Real6 exponent e is the double exponent field e - 129 + 1023.
-inline constexpr std::uint64_t kExponentRebias = 1023 - kReal6Bias;
-// The double's fraction bits below the 39 of a Real6, and the place of the Real6 fraction field
-// (bits 8..46 of the six bytes) in a double's bits (13..51).
-inline constexpr int kUnusedFractionBits = kDoubleFractionBits - (kSignificandBits - 1);
-inline constexpr int kFractionToDouble = kUnusedFractionBits - kFractionShift;
-inline constexpr int kSignToDouble = 63 - kSignShift;
-inline constexpr std::uint64_t kUnusedFraction = (std::uint64_t{1} << kUnusedFractionBits) - 1;
-// Half a unit in the last place of a Real6 significand, in a double's bits.
-inline constexpr std::uint64_t kHalfUnit = std::uint64_t{1} << (kUnusedFractionBits - 1);
-// The magnitudes 2^-128 (the smallest Real6) and 2^127 (the first beyond the largest) as bits.
-inline constexpr std::uint64_t kSmallestMagnitude = (kExponentRebias + kMinExponent)
-                                                    << kDoubleFractionBits;
-inline constexpr std::uint64_t kOverflowMagnitude = (kExponentRebias + kMaxExponent + 1)
-                                                    << kDoubleFractionBits;
 // A Real6 frame holds 47 bits below its leading one: the 48-bit frame of the larger addend ends
 // 47 bits below it, which is 5 fraction bits of a double with the same exponent.
 inline constexpr int kFrameEndInDouble = kDoubleFractionBits - (kFrameBits - 1);
-
-constexpr std::uint64_t DoubleBits(double x) {
-  return std::bit_cast<std::uint64_t>(x);
-}
-constexpr double BitsDouble(std::uint64_t bits) {
-  return std::bit_cast<double>(bits);
-}
-
-// Rounds a double's magnitude to 40 significant bits, halfway cases up, or towards zero when
-// `down`; a carry runs on into the exponent, as the rounding step's does.
-constexpr std::uint64_t RoundToReal6(std::uint64_t bits, bool down) {
-  return (bits + (down ? 0 : kHalfUnit)) & ~kUnusedFraction;
-}
-
-// The range test of the rounding step on a rounded double: from 2^127 on an overflow, below
-// 2^-128 zero.
-constexpr double InRange(std::uint64_t bits, bool& overflow) {
-  const std::uint64_t magnitude = bits & kDoubleMagnitude;
-  overflow |= magnitude >= kOverflowMagnitude;
-  return magnitude < kSmallestMagnitude ? 0.0 : BitsDouble(bits);
-}
-
-// The double lies exactly halfway between two Real6 values.
-constexpr bool IsHalfway(std::uint64_t bits) {
-  return (bits & kUnusedFraction) == kHalfUnit;
-}
 
 }  // namespace detail
 
@@ -79,8 +33,8 @@ namespace detail {
 
 // The value of a Real6 given as its 48-bit pattern (Real6Bits); every zero gives +0.
 constexpr double Real6BitsToDouble(std::uint64_t bits) {
-  const std::uint64_t exponent = bits & kExponentField;
-  const std::uint64_t value = (bits & kSignBit) << kSignToDouble |
+  const std::uint64_t exponent = bits & Real6Format::kExponentField;
+  const std::uint64_t value = (bits & Real6Format::kSignBit) << kSignToDouble |
                               (exponent + kExponentRebias) << kDoubleFractionBits |
                               (bits & kFractionField) << kFractionToDouble;
   return BitsDouble(exponent == 0 ? 0 : value);
@@ -92,7 +46,7 @@ constexpr std::uint64_t DoubleToReal6Bits(double x) {
   const std::uint64_t magnitude = bits & kDoubleMagnitude;
   const std::uint64_t value = ((magnitude >> kDoubleFractionBits) - kExponentRebias) |
                               (bits >> kFractionToDouble & kFractionField) |
-                              (bits >> kSignToDouble & kSignBit);
+                              (bits >> kSignToDouble & Real6Format::kSignBit);
   return magnitude == 0 ? 0 : value;
 }
 

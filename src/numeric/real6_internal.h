@@ -1,5 +1,6 @@
 #pragma once
-// The working frame of the Real6 operations and the one rounding step that all of them end with.
+// The working frame of the Real6 operations, which all end with the rounding step of
+// numeric/real6_rounding.h.
 //
 // Operands are read as the 48-bit integer of their six bytes (Real6Bits): the exponent in bits
 // 0-7, the fraction in bits 8-46 and the sign in bit 47. A magnitude inside an operation is a
@@ -9,53 +10,32 @@
 //
 // The bodies are constexpr inline functions: the power-of-ten table is built with them at
 // compile time, and each public function, defined inline at the end, is one call of its body.
-// real6.h includes this header at its end, so either header may be included first.
+// real6.h includes this header at its end.
 
 #include <bit>
 #include <cstdint>
 #include <type_traits>
 
-#include "numeric/real6.h"
+#include "numeric/real6_format.h"
+#include "numeric/real6_rounding.h"
+#include "numeric/real6_types.h"
 #include "numeric/wide_integer.h"
 
 namespace gj::detail {
 
-inline constexpr int kGuardBits = 8;
-inline constexpr int kFrameBits = kSignificandBits + kGuardBits;
-inline constexpr std::uint64_t kFrameTop = std::uint64_t{1} << (kFrameBits - 1);
-inline constexpr std::uint64_t kFractionField = kFrameTop - (std::uint64_t{1} << kGuardBits);
-inline constexpr std::uint64_t kSignBit = std::uint64_t{1} << kSignShift;
-inline constexpr std::uint64_t kExponentField = 0xFF;
-// Half a unit in the last place of the significand, in frame units.
-inline constexpr std::uint64_t kRoundingHalf = std::uint64_t{1} << (kGuardBits - 1);
-inline constexpr int kMinExponent = 1;
-inline constexpr int kMaxExponent = 255;
 // The largest exponent difference at which the smaller addend still reaches the guard bits.
 inline constexpr int kAddendReach = kFrameBits - kGuardBits;
 // Leading zeros of a 64-bit word above a 48-bit frame.
 inline constexpr int kFrameHeadroom = 64 - kFrameBits;
 
 constexpr int ExponentOf(std::uint64_t bits) {
-  return static_cast<int>(bits & kExponentField);
+  return static_cast<int>(bits & Real6Format::kExponentField);
 }
 constexpr bool NegativeOf(std::uint64_t bits) {
-  return (bits & kSignBit) != 0;
+  return (bits & Real6Format::kSignBit) != 0;
 }
 constexpr std::uint64_t FrameOf(std::uint64_t bits) {
   return (bits & kFractionField) | kFrameTop;
-}
-
-// A result on its way out, in the layout of Real6Result: the six bytes in bits 0-47 and the
-// status in bits 48-55. The operations pass it on as one integer and the public functions turn
-// it into a Real6Result in one piece, which keeps it in a register.
-struct PackedResult {
-  std::uint64_t word = 0;
-};
-
-inline constexpr int kStatusShift = kFrameBits;
-
-constexpr PackedResult Packed(std::uint64_t bits, Real6Status status = Real6Status::Ok) {
-  return {bits | std::uint64_t{static_cast<std::uint8_t>(status)} << kStatusShift};
 }
 
 constexpr Real6Result Unpacked(PackedResult r) {
@@ -66,25 +46,9 @@ constexpr Real6Result Unpacked(PackedResult r) {
   return std::bit_cast<Real6Result>(r.word);
 }
 
-inline constexpr PackedResult kZeroResult{};
-inline constexpr PackedResult kOverflowResult = Packed(0, Real6Status::Overflow);
-
 // An operand handed back as the result; a zero leaves as six zero bytes.
 constexpr PackedResult PassThrough(std::uint64_t bits) {
   return ExponentOf(bits) == 0 ? kZeroResult : Packed(bits);
-}
-
-// The rounding step on a frame whose top bit is set: add half a unit; when the frame grows past
-// 48 bits it becomes 2^47 and the exponent goes up by one; drop the guard bits; then above
-// exponent 255 is an overflow and below 1 silently zero. A frame that grew lies in
-// 2^48 .. 2^48 + 127, whose fraction field holds zeros like that of 2^47.
-constexpr PackedResult RoundFrame(std::uint64_t frame, int exponent, bool negative) {
-  frame += kRoundingHalf;
-  exponent += static_cast<int>(frame >> kFrameBits);
-  if (exponent > kMaxExponent) return kOverflowResult;
-  if (exponent < kMinExponent) return kZeroResult;
-  return Packed(static_cast<std::uint64_t>(exponent) | (frame & kFractionField) |
-                (negative ? kSignBit : 0));
 }
 
 constexpr PackedResult AddBits(std::uint64_t a, std::uint64_t b) {
@@ -115,12 +79,12 @@ constexpr PackedResult AddBits(std::uint64_t a, std::uint64_t b) {
   frame = normalise < 0 ? frame >> 1 : frame << normalise;
   const int exponent = ExponentOf(large) - normalise;
   // Normalising down to exponent 0 gives zero before any rounding.
-  if (exponent < kMinExponent) return kZeroResult;
+  if (exponent < Real6Format::kMinExponent) return kZeroResult;
   return RoundFrame(frame, exponent, negative);
 }
 
 // The 80-bit product of two significands keeps its upper 48 bits.
-inline constexpr int kProductDrop = 2 * kSignificandBits - kFrameBits;
+inline constexpr int kProductDrop = 2 * Real6Format::kSignificandBits - kFrameBits;
 
 constexpr PackedResult MultiplyBits(std::uint64_t a, std::uint64_t b) {
   if (ExponentOf(a) == 0 || ExponentOf(b) == 0) return kZeroResult;
@@ -129,16 +93,16 @@ constexpr PackedResult MultiplyBits(std::uint64_t a, std::uint64_t b) {
   // A product below 2^79 moves left by one bit, a zero entering at the bottom.
   const auto low = static_cast<int>(1 - (frame >> (kFrameBits - 1)));
   frame <<= low;
-  const int exponent = ExponentOf(a) + ExponentOf(b) - (kReal6Bias - 1) - low;
+  const int exponent = ExponentOf(a) + ExponentOf(b) - (Real6Format::kBias - 1) - low;
   return RoundFrame(frame, exponent, NegativeOf(a) != NegativeOf(b));
 }
 
 // The quotient carries 41 bits below its first one: the 40 significand bits and the rounding
 // bit, one bit more when the first bit has weight 2.
-inline constexpr int kQuotientShift = kSignificandBits + 1;
+inline constexpr int kQuotientShift = Real6Format::kSignificandBits + 1;
 // The dividend sa x 2^41 is split for two 64-bit divisions: sa x 2^23 stays below 2^63, and the
 // remainder (below the divisor, under 2^40) times 2^18 below 2^58.
-inline constexpr int kFirstQuotientShift = 64 - 1 - kSignificandBits;
+inline constexpr int kFirstQuotientShift = 64 - 1 - Real6Format::kSignificandBits;
 inline constexpr int kSecondQuotientShift = kQuotientShift - kFirstQuotientShift;
 
 // floor(sa x 2^41 / sb) for significands sa, sb of 40 bits. With sa x 2^23 = q1 sb + r1 and
@@ -160,7 +124,7 @@ constexpr PackedResult QuotientBits(std::uint64_t a, std::uint64_t b, std::uint6
   // falls below it and cannot reach the significand.
   const auto high = static_cast<int>(quotient >> kQuotientShift);
   const std::uint64_t frame = quotient << (kGuardBits - 1 - high);
-  const int exponent = ExponentOf(a) - ExponentOf(b) + (kReal6Bias - 1) + high;
+  const int exponent = ExponentOf(a) - ExponentOf(b) + (Real6Format::kBias - 1) + high;
   return RoundFrame(frame, exponent, NegativeOf(a) != NegativeOf(b));
 }
 
@@ -189,9 +153,9 @@ constexpr PackedResult TimesTenBits(std::uint64_t a) {
 // The exponent above the fraction: ordered like the magnitudes, every zero the smallest.
 constexpr std::uint64_t MagnitudeKey(std::uint64_t bits) {
   if (ExponentOf(bits) == 0) return 0;
-  constexpr int kExponentPlace = kSignShift - kFractionShift;
+  constexpr int kExponentPlace = Real6Format::kSignShift - Real6Format::kFractionShift;
   return static_cast<std::uint64_t>(ExponentOf(bits)) << kExponentPlace |
-         (bits & kFractionField) >> kFractionShift;
+         (bits & kFractionField) >> Real6Format::kFractionShift;
 }
 
 constexpr Real6Order CompareBits(std::uint64_t a, std::uint64_t b) {
@@ -210,8 +174,8 @@ constexpr Real6 FromInteger(std::int32_t n) {
   const std::uint32_t magnitude =
       n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
   const int width = std::bit_width(magnitude);
-  return Real6Pack(n < 0, kReal6Bias + width - 1,
-                   std::uint64_t{magnitude} << (kSignificandBits - width));
+  return Real6Pack(n < 0, Real6Format::kBias + width - 1,
+                   std::uint64_t{magnitude} << (Real6Format::kSignificandBits - width));
 }
 
 }  // namespace gj::detail
@@ -227,7 +191,7 @@ constexpr Real6Result Real6Add(Real6 a, Real6 b) {
 }
 
 constexpr Real6Result Real6Subtract(Real6 a, Real6 b) {
-  return detail::Unpacked(detail::AddBits(Real6Bits(a), Real6Bits(b) ^ detail::kSignBit));
+  return detail::Unpacked(detail::AddBits(Real6Bits(a), Real6Bits(b) ^ Real6Format::kSignBit));
 }
 
 constexpr Real6Result Real6Multiply(Real6 a, Real6 b) {

@@ -1,75 +1,20 @@
 #pragma once
 // Four Real6 values held as doubles (numeric/real6_double.h) in one 256-bit register, and the
-// operations of numeric/real6_double.h on all four at once. Every function here is built for AVX2
-// and FMA: only code that runs after Real6KernelAvailable(Real6Kernel::Avx2Fma) may call them.
+// operations of numeric/real6_double.h on all four at once, through the vector form of the
+// rounding rule (numeric/real6_rounding.h). Every function here is built for AVX2 and FMA: only
+// code that runs after Real6KernelAvailable(Real6Kernel::Avx2Fma) may call them.
 //
 // Where a product or quotient lies exactly halfway between two Real6 values, the exact error from
 // a fused multiply-add (the remainder, for a quotient) tells whether the exact result lies below.
-// An overflow is collected as the largest magnitude met, which the caller tests once at the end.
 
 #if defined(__x86_64__)
-
-#include <immintrin.h>
 
 #include <cstdint>
 
 #include "numeric/real6_double.h"
+#include "numeric/real6_rounding.h"
 
 namespace gj::detail {
-
-// Marks a function built for AVX2 and FMA.
-#define GJ_AVX2 [[gnu::target("avx2,fma")]]
-
-inline constexpr std::size_t kLanes = 4;
-
-using Lanes = __m256d;
-using LaneBits = __m256i;
-
-GJ_AVX2 inline LaneBits Broadcast(std::uint64_t bits) {
-  return _mm256_set1_epi64x(static_cast<long long>(bits));
-}
-GJ_AVX2 inline LaneBits AsBits(Lanes x) {
-  return _mm256_castpd_si256(x);
-}
-GJ_AVX2 inline Lanes AsLanes(LaneBits x) {
-  return _mm256_castsi256_pd(x);
-}
-// All ones where a > b, both below 2^63.
-GJ_AVX2 inline LaneBits Greater(LaneBits a, LaneBits b) {
-  return _mm256_cmpgt_epi64(a, b);
-}
-// `where` holds all ones or all zeros in each lane.
-GJ_AVX2 inline LaneBits Select(LaneBits where, LaneBits yes, LaneBits no) {
-  return AsBits(_mm256_blendv_pd(AsLanes(no), AsLanes(yes), AsLanes(where)));
-}
-
-// `largest` collects the largest magnitude met in each lane, from zero on.
-GJ_AVX2 inline bool Overflowed(Lanes largest) {
-  const Lanes limit = AsLanes(Broadcast(kOverflowMagnitude));
-  return _mm256_movemask_pd(_mm256_cmp_pd(largest, limit, _CMP_GE_OQ)) != 0;
-}
-
-// As InRange: magnitudes below 2^-128 give zero; the others join `largest`.
-GJ_AVX2 inline Lanes InRangeLanes(LaneBits bits, Lanes& largest) {
-  const LaneBits magnitude = _mm256_and_si256(bits, Broadcast(kDoubleMagnitude));
-  largest = _mm256_max_pd(largest, AsLanes(magnitude));
-  return AsLanes(_mm256_and_si256(Greater(magnitude, Broadcast(kSmallestMagnitude - 1)), bits));
-}
-
-// As RoundToReal6 lane by lane, for a rounded double `result`: where it lies halfway and the exact
-// result lies below it in magnitude, which is where `error` x `side` is negative, the rounding
-// goes towards zero. For Real6 operands that product neither underflows nor overflows.
-GJ_AVX2 inline LaneBits RoundWithError(Lanes result, Lanes error, Lanes side) {
-  const LaneBits bits = AsBits(result);
-  const LaneBits halfway =
-      _mm256_cmpeq_epi64(_mm256_and_si256(bits, Broadcast(kUnusedFraction)), Broadcast(kHalfUnit));
-  const LaneBits below =
-      AsBits(_mm256_cmp_pd(_mm256_mul_pd(error, side), _mm256_setzero_pd(), _CMP_LT_OQ));
-  // All ones is -1: one less than the halfway carry leaves the significand as it is.
-  const LaneBits down = _mm256_and_si256(halfway, below);
-  const LaneBits raised = _mm256_add_epi64(_mm256_add_epi64(bits, Broadcast(kHalfUnit)), down);
-  return _mm256_andnot_si256(Broadcast(kUnusedFraction), raised);
-}
 
 // Real6Multiply lane by lane.
 GJ_AVX2 inline Lanes MultiplyLanes(Lanes x, Lanes f, Lanes& largest) {

@@ -1,13 +1,13 @@
 #pragma once
-// The stored powers of ten, every power that PowerOfTen gives, and Real6Scale on 48-bit patterns
-// (numeric/real6_internal.h), inline: the text conversions scale every number once. real6.h
-// includes this header at its end.
+// The stored powers of ten, PowerOfTen and Real6Scale, inline: the text conversions scale every
+// number once. Real6Scale works on the 48-bit patterns of numeric/real6_internal.h, which stay in
+// registers. real6.h includes this header at its end.
 
 #include <array>
 #include <cstdint>
 
-#include "numeric/real6.h"
 #include "numeric/real6_internal.h"
+#include "numeric/real6_types.h"
 
 namespace gj::detail {
 
@@ -90,6 +90,10 @@ constexpr PackedResult ScaleBits(std::uint64_t bits, int n) {
 }  // namespace gj::detail
 
 namespace gj {
+
+constexpr Real6 PowerOfTen(int n) {
+  return detail::kPowers[static_cast<std::size_t>(n)];
+}
 
 constexpr Real6Result Real6Scale(Real6 a, int n) {
   return detail::Unpacked(detail::ScaleBits(Real6Bits(a), n));

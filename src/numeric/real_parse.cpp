@@ -1,3 +1,5 @@
+#include "numeric/real_parse.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -5,15 +7,15 @@
 #include <string_view>
 
 #include "bytes/ascii.h"
-#include "numeric/number_text.h"
-#include "numeric/real6_scale.h"
+#include "numeric/integer_text.h"
+#include "numeric/real6.h"
 
 namespace gj {
 
 namespace {
 
 // Below this bound every times-ten and every digit addition of the accumulation is exact.
-constexpr std::uint64_t kExactLimit = std::uint64_t{1} << kSignificandBits;
+constexpr std::uint64_t kExactLimit = std::uint64_t{1} << Real6Format::kSignificandBits;
 constexpr int kMaxExponentText = 63;  // the largest magnitude of the exponent after "E"
 constexpr int kScaleStep = 36;        // the largest power that one first scaling step divides by
 
@@ -30,7 +32,7 @@ constexpr std::uint64_t kPairs = 0x00FF00FF00FF00FF;     // two digits' value in
 constexpr std::uint64_t kFours = 0x0000FFFF0000FFFF;     // four digits' value in each 32 bits
 constexpr std::uint64_t kEights = 0xFFFFFFFF;
 // The largest exact value that still takes eight more digits below the exact limit.
-constexpr std::uint64_t kChunkRoom = ((std::uint64_t{1} << kSignificandBits) - 1) / kChunkPower;
+constexpr std::uint64_t kChunkRoom = (kExactLimit - 1) / kChunkPower;
 
 std::optional<std::uint64_t> EightDigits(const char* p) {
   std::uint64_t word = 0;
@@ -72,7 +74,8 @@ struct DigitRun {
 std::uint64_t ExactBits(std::uint64_t n) {
   if (n == 0) return 0;
   const int width = std::bit_width(n);
-  return Real6Bits(Real6Pack(false, kReal6Bias - 1 + width, n << (kSignificandBits - width)));
+  return Real6Bits(Real6Pack(false, Real6Format::kBias - 1 + width,
+                             n << (Real6Format::kSignificandBits - width)));
 }
 
 // The digit accumulation: value := 10 x value + digit, each step rounded as Real6. While the value
@@ -124,8 +127,8 @@ std::size_t AccumulateDigits(std::string_view text, std::size_t i, DigitAccumula
   return i;
 }
 
-RealConversion Failure() {
-  return {Real6{}, 0, true};
+RealConversion Failure(ConversionStatus status) {
+  return {Real6{}, 0, status};
 }
 
 // The usual exponent from p to end, a sign and one or two digits that end the text, read
@@ -142,16 +145,45 @@ std::optional<int> ShortExponent(const char* p, const char* end) {
   return negative ? -value : value;
 }
 
+// The exponent after "E": the usual short form at once, any other text through the integer
+// reader; beyond -63..63 it is refused.
+IntegerConversion ExponentText(std::string_view rest) {
+  const std::optional<int> usual = ShortExponent(rest.data(), rest.data() + rest.size());
+  IntegerConversion exponent = usual ? IntegerConversion{*usual, 0} : TextToInteger(rest);
+  if (!exponent.Failed() &&
+      (exponent.value < -kMaxExponentText || exponent.value > kMaxExponentText)) {
+    exponent.status = ConversionStatus::BeyondRange;
+  }
+  return exponent;
+}
+
+// The accumulated value times 10^t, for t from -74 to 38: below -36 a division by 10^36 comes
+// first (it cannot fail), which rounds once more. Scaling by 10^0 would multiply by exactly 1.
+Real6Result ScaleInTwoSteps(std::uint64_t bits, int t) {
+  Real6 value = Real6FromBits(bits);
+  if (t < -kScaleStep) {
+    value = Real6Scale(value, -kScaleStep).value;
+    t += kScaleStep;
+  }
+  if (t == 0) return {value};
+  return Real6Scale(value, t);
+}
+
+// The sign, on a value that is not zero: "-0" reads as 0.
+Real6 WithSign(Real6 value, bool negative) {
+  if (negative && !value.IsZero()) value.bytes[5] |= 0x80;
+  return value;
+}
+
 // At most this many digits keep their integer below 2^40 (10^12 - 1 < 2^40).
 constexpr int kExactDigits = 12;
-constexpr int kLargestScale = 38;  // the largest power of ten that one scaling step takes
 
 // The usual token in one pass: an optional sign, digits with at most one point among them, an
 // optional exponent of one or two digits with its optional sign, and nothing after it. With at
-// most twelve digits no step of the accumulation rounds, so the digits' integer scaled once is
-// what the general reader below gives. Gives the value's 48-bit pattern; any other text, and any
-// scaling that fails, is left to the general reader.
-std::optional<std::uint64_t> UsualTextToReal(std::string_view text) {
+// most twelve digits no step of the accumulation rounds, so the digits' integer scaled as the
+// general reader scales is what the general reader gives. Any other text, and any scaling that
+// fails, is left to the general reader.
+std::optional<Real6> UsualTextToReal(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   const bool negative = p != end && *p == '-';
@@ -178,73 +210,58 @@ std::optional<std::uint64_t> UsualTextToReal(std::string_view text) {
     }
     scale += *exponent;
   }
-  // The general reader divides by 10^36 first below that, which rounds twice.
-  if (scale < -kScaleStep || scale > kLargestScale) return std::nullopt;
-  std::uint64_t bits = ExactBits(run.integer);
-  if (scale != 0) {
-    const detail::PackedResult scaled = detail::ScaleBits(bits, scale);
-    if (scaled.word >> detail::kStatusShift != 0) return std::nullopt;
-    bits = scaled.word;
+  const Real6Result scaled = ScaleInTwoSteps(ExactBits(run.integer), scale);
+  if (!scaled.Ok()) return std::nullopt;
+  return WithSign(scaled.value, negative);
+}
+
+// The digits and the point of a general token, accumulated with every rounding step.
+struct Mantissa {
+  DigitAccumulator accumulator;
+  int scale = 0;         // minus the number of fraction digits
+  std::size_t next = 0;  // the position after the mantissa
+  ConversionStatus status = ConversionStatus::Ok;
+};
+
+Mantissa ReadMantissa(std::string_view text, std::size_t i) {
+  Mantissa m;
+  const std::size_t integerStart = i;
+  i = AccumulateDigits(text, i, m.accumulator);
+  if (i == std::string_view::npos) return {.status = ConversionStatus::BeyondRange};
+  const bool pointFollows = i < text.size() && text[i] == '.';
+  if (i == integerStart && !pointFollows) return {.status = ConversionStatus::NotANumber};
+  if (pointFollows) {
+    const std::size_t fractionStart = ++i;
+    i = AccumulateDigits(text, i, m.accumulator);
+    if (i == std::string_view::npos) return {.status = ConversionStatus::BeyondRange};
+    m.scale = -static_cast<int>(i - fractionStart);
   }
-  if (negative && bits != 0) bits |= detail::kSignBit;
-  return bits;
+  m.next = i;
+  return m;
 }
 
 }  // namespace
 
 RealConversion TextToReal(std::string_view text) {
-  // The pattern comes back in a register; the conversion is built in place.
-  if (const std::optional<std::uint64_t> usual = UsualTextToReal(text)) {
-    return {Real6FromBits(*usual), 0, false};
-  }
+  if (const std::optional<Real6> usual = UsualTextToReal(text)) return {*usual};
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
     ++i;
   }
-
-  DigitAccumulator accumulator;
-  const std::size_t integerStart = i;
-  i = AccumulateDigits(text, i, accumulator);
-  if (i == std::string_view::npos) return Failure();
-  const bool pointFollows = i < text.size() && text[i] == '.';
-  if (i == integerStart && !pointFollows) return Failure();
-
-  int scale = 0;
-  if (pointFollows) {
-    const std::size_t fractionStart = ++i;
-    i = AccumulateDigits(text, i, accumulator);
-    if (i == std::string_view::npos) return Failure();
-    scale = -static_cast<int>(i - fractionStart);
-  }
-
+  Mantissa mantissa = ReadMantissa(text, i);
+  if (mantissa.status != ConversionStatus::Ok) return Failure(mantissa.status);
+  i = mantissa.next;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    const std::string_view rest = text.substr(i + 1);
-    const std::optional<int> shortExponent = ShortExponent(rest.data(), rest.data() + rest.size());
-    const IntegerConversion exponent =
-        shortExponent ? IntegerConversion{*shortExponent, 0, false} : TextToInteger(rest);
-    if (exponent.failed || exponent.value < -kMaxExponentText ||
-        exponent.value > kMaxExponentText) {
-      return Failure();
-    }
-    scale += exponent.value;
+    const IntegerConversion exponent = ExponentText(text.substr(i + 1));
+    if (exponent.Failed()) return Failure(exponent.status);
+    mantissa.scale += exponent.value;
     i = text.size() - exponent.unconsumed;
   }
-
-  std::uint64_t bits = accumulator.Bits();
-  if (scale < -kScaleStep) {
-    bits = detail::ScaleBits(bits, -kScaleStep).word;  // a division by 10^36 cannot fail
-    scale += kScaleStep;
-  }
-  // Scaling by 10^0 multiplies by exactly 1, which changes nothing.
-  if (scale != 0) {
-    const detail::PackedResult scaled = detail::ScaleBits(bits, scale);
-    if (scaled.word >> detail::kStatusShift != 0) return Failure();
-    bits = scaled.word;
-  }
-  if (negative && bits != 0) bits |= detail::kSignBit;
-  return {Real6FromBits(bits), text.size() - i, false};
+  const Real6Result scaled = ScaleInTwoSteps(mantissa.accumulator.Bits(), mantissa.scale);
+  if (!scaled.Ok()) return Failure(ConversionStatus::BeyondRange);
+  return {WithSign(scaled.value, negative), text.size() - i};
 }
 
 }  // namespace gj

@@ -1,12 +1,13 @@
+#include "numeric/real_text.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "numeric/number_text.h"
-#include "numeric/real6_internal.h"
-#include "numeric/real6_scale.h"
+#include "numeric/real6.h"
+#include "numeric/text_field.h"
 #include "numeric/wide_integer.h"
 
 namespace gj {
@@ -58,31 +59,29 @@ struct ScaledDigits {
   int exponent = 0;
 };
 
-// Works on the 48-bit pattern of the bytes (Real6Bits), which the compilers keep in registers: a
-// Real6 handed on by value is taken apart byte by byte.
+// The steps of DecimalDigits on the 48-bit pattern of the bytes (Real6Bits), which the compilers
+// keep in registers: a Real6 handed on by value is taken apart byte by byte.
 ScaledDigits ScaleToDigits(std::uint64_t value) {
-  constexpr std::uint64_t kExponentMask = 0xFF;
-  if ((value & kExponentMask) == 0) return {};
-  const std::uint64_t magnitude = value & ~(std::uint64_t{1} << kSignShift);
-  const int binaryExponent = static_cast<int>(magnitude & kExponentMask) - (kReal6Bias - 1);
+  using F = Real6Format;
+  if ((value & F::kExponentField) == 0) return {};
+  const std::uint64_t magnitude = value & ~F::kSignBit;
+  const int binaryExponent = static_cast<int>(magnitude & F::kExponentField) - (F::kBias - 1);
   // C++20 shifts negative values arithmetically, which rounds the estimate down.
   int exponent = (binaryExponent * kLog2Numerator + kEstimateOffset) >> kLog2Shift;
   exponent = std::max(exponent, kEstimateFloor);
   // For every non-zero value the scaled y stays well inside the range: these steps cannot fail.
-  // They work on the 48-bit patterns, which stay in registers.
-  std::uint64_t bits = detail::ScaleNonZeroBits(magnitude, -exponent).word;
-  if ((bits & kExponentMask) < kReal6Bias) {
-    bits = detail::TimesTenBits(bits).word;
+  Real6 y = Real6Scale(Real6FromBits(magnitude), -exponent).value;
+  if (y.bytes[0] < F::kBias) {
+    y = Real6TimesTen(y).value;
     --exponent;
   }
   // y = significand / 2^fractionBits with y in [1, 10); floor(y x 10^11) holds exactly the digits
   // of its expansion that repeated multiplication of the fraction by ten would give.
-  const int fractionBits =
-      (kSignificandBits - 1) - (static_cast<int>(bits & kExponentMask) - kReal6Bias);
-  const Uint128 product = Uint128{detail::FrameOf(bits) >> detail::kGuardBits} * kFivePower;
+  const int fractionBits = (F::kSignificandBits - 1) - (y.bytes[0] - F::kBias);
+  const Uint128 product = Uint128{Real6Significand(y)} * kFivePower;
   // The product has up to 66 bits, the shift is 25 to 28: a fixed 128-bit shift by 25 first, then
   // the rest in 64 bits.
-  constexpr int kLeastShift = (kSignificandBits - 1) - kLargestYExponent - kTwoPower;
+  constexpr int kLeastShift = (F::kSignificandBits - 1) - kLargestYExponent - kTwoPower;
   const auto high = static_cast<std::uint64_t>(product >> kLeastShift);
   return {high >> (fractionBits - kTwoPower - kLeastShift), exponent};
 }
@@ -196,7 +195,7 @@ Layout MakeLayout(std::uint64_t value, std::int16_t code) {
   const bool fixed = clamped >= 0;
   const ScaledDigits s = ScaleToDigits(value);
   const int p = std::min(fixed ? clamped + s.exponent + 1 : -clamped, kMaxKeptDigits);
-  Layout layout{RoundDigits(s, p), (value >> kSignShift & 1) != 0, fixed, 0, 0};
+  Layout layout{RoundDigits(s, p), (value & Real6Format::kSignBit) != 0, fixed, 0, 0};
   if (fixed) {
     layout.decimals = clamped;
   } else {
@@ -213,27 +212,27 @@ std::size_t TextLength(const Layout& layout) {
   return static_cast<std::size_t>((layout.negative ? 1 : 0) + integerDigits + fraction);
 }
 
-// Writes the text at out, in a buffer that ends at limit, with room for TextLength characters and
-// kFloatingWriteSpan. Characters past the text may be overwritten.
-// Inline in each caller: the field's writer is the one that runs for every number shown.
-[[gnu::always_inline]] inline void WriteText(const Layout& layout, char* out, const char* limit) {
+// Fixed notation: the sign, the integer part, and the point with the decimals.
+[[gnu::always_inline]] inline void WriteFixedText(const Layout& layout, char* out,
+                                                  const char* limit) {
   const int exponent = layout.rounded.exponent;
-  if (layout.fixed) {
-    const DigitWindow window(layout.rounded.digits);
-    if (layout.negative) *out++ = '-';
-    if (exponent < 0) {
-      *out++ = '0';
-    } else {
-      out = PutRun(out, limit, window.At(0), exponent + 1);
-    }
-    if (layout.decimals > 0) {
-      *out++ = '.';
-      PutRun(out, limit, window.At(exponent + 1), layout.decimals);
-    }
-    return;
+  const DigitWindow window(layout.rounded.digits);
+  if (layout.negative) *out++ = '-';
+  if (exponent < 0) {
+    *out++ = '0';
+  } else {
+    out = PutRun(out, limit, window.At(0), exponent + 1);
   }
-  // The digits go straight into the text behind the sign place; d0 then moves in front of the
-  // point, and the exponent part overwrites the digits not shown.
+  if (layout.decimals > 0) {
+    *out++ = '.';
+    PutRun(out, limit, window.At(exponent + 1), layout.decimals);
+  }
+}
+
+// Floating-point notation: the digits go straight into the text behind the sign place; d0 then
+// moves in front of the point, and the exponent part overwrites the digits not shown.
+[[gnu::always_inline]] inline void WriteFloatingText(const Layout& layout, char* out) {
+  const int exponent = layout.rounded.exponent;
   out[0] = layout.negative ? '-' : ' ';
   PutDigits(layout.rounded.digits, out + 2);
   out[1] = out[2];
@@ -243,6 +242,17 @@ std::size_t TextLength(const Layout& layout) {
   out[1] = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
   std::memcpy(out + 2, &kDigitPairs[static_cast<std::size_t>(2 * magnitude)], 2);
+}
+
+// Writes the text at out, in a buffer that ends at limit, with room for TextLength characters and
+// kFloatingWriteSpan. Characters past the text may be overwritten.
+// Inline in each caller: the field's writer is the one that runs for every number shown.
+[[gnu::always_inline]] inline void WriteText(const Layout& layout, char* out, const char* limit) {
+  if (layout.fixed) {
+    WriteFixedText(layout, out, limit);
+  } else {
+    WriteFloatingText(layout, out);
+  }
 }
 
 }  // namespace

@@ -1,20 +1,16 @@
-#include <array>
-#include <cstdint>
+#include "numeric/token_read.h"
+
 #include <string_view>
 
-#include "numeric/number_text.h"
+#include "bytes/control_bytes.h"
+#include "numeric/integer_text.h"
+#include "numeric/real_parse.h"
+#include "numeric/text_lines.h"
 
 namespace gj {
-
 namespace {
 
 constexpr int kLastSeparator = 32;  // characters up to the blank separate tokens
-
-struct Token {
-  std::array<char, kRealTokenLimit> chars{};
-  std::size_t length = 0;
-  std::string_view View() const { return {chars.data(), length}; }
-};
 
 bool IsSeparator(char c) {
   const auto code = static_cast<unsigned char>(c);
@@ -25,15 +21,20 @@ bool IsTokenCharacter(char c) {
   return static_cast<unsigned char>(c) > kLastSeparator;
 }
 
-// Skips the separators before a token, across line ends, then collects at most `limit`
-// characters. A character 26 ends both and stays unread. Scans whole runs of the buffered data.
-Token CollectToken(TextSource& source, std::size_t limit) {
+// Skips the separators before a token, across line ends, counting them. A character 26 stops the
+// skip and stays unread. Scans whole runs of the buffered data.
+void SkipSeparators(TextSource& source) {
   for (std::string_view piece = source.Buffered(); !piece.empty(); piece = source.Buffered()) {
     std::size_t k = 0;
     while (k < piece.size() && IsSeparator(piece[k])) ++k;
+    source.CountLineEnds(piece.substr(0, k));
     source.Consume(k);
-    if (k < piece.size()) break;
+    if (k < piece.size()) return;
   }
+}
+
+// Collects at most `limit` token characters; a character 26 ends the token and stays unread.
+Token CollectToken(TextSource& source, std::size_t limit) {
   // The length is counted apart from the token, so that the character stores need not reload it.
   Token token;
   std::size_t length = 0;
@@ -47,59 +48,75 @@ Token CollectToken(TextSource& source, std::size_t limit) {
     if (k < piece.size()) break;
   }
   token.length = length;
+  source.CountLineEnds(token.View());
   return token;
 }
 
-// The shared steps of both token reads: the pending status blocks the read, an empty token is 0
-// with no error, a rejected one sets the status. Convert gives the value and whether it passed.
+// The shared steps of both scans: the token, its line, and its conversion, which must use every
+// character of it.
 template <typename Value, typename Convert>
-Value ReadToken(TextSource& source, std::size_t limit, Convert convert) {
-  source.TokenMissing = false;
-  if (source.IoStatus != 0) return Value{};
-  const Token token = CollectToken(source, limit);
-  if (token.length == 0) {
-    source.TokenMissing = true;
-    return Value{};
+ScannedToken<Value> Scan(TextSource& source, std::size_t limit, Convert convert) {
+  ScannedToken<Value> scanned;
+  SkipSeparators(source);
+  scanned.line = source.LineEnds() + 1;
+  scanned.token = CollectToken(source, limit);
+  if (scanned.Missing()) return scanned;
+  const auto conversion = convert(scanned.token.View());
+  if (conversion.Failed()) {
+    scanned.status = conversion.status;
+  } else if (conversion.unconsumed != 0) {
+    scanned.status = ConversionStatus::NotANumber;
+  } else {
+    scanned.value = conversion.value;
   }
-  const auto conversion = convert(token.View());
-  if (conversion.failed || conversion.unconsumed != 0) {
-    source.IoStatus = kInvalidNumericFormat;
-    return Value{};
-  }
-  return conversion.value;
+  return scanned;
+}
+
+// The calling pattern's reads: the pending status blocks the read, a refused token sets it.
+template <typename Value, typename ScanToken>
+Value ReadToken(TextSource& source, ScanToken scan) {
+  if (source.IoPending()) return Value{};
+  const ScannedToken<Value> scanned = scan(source);
+  if (scanned.Refused()) source.SetIoStatus(kInvalidNumericFormat);
+  return scanned.value;
 }
 
 }  // namespace
 
+ScannedToken<std::int32_t> ScanIntegerToken(TextSource& source) {
+  return Scan<std::int32_t>(source, kIntegerTokenLimit, TextToInteger);
+}
+
+ScannedToken<Real6> ScanRealToken(TextSource& source) {
+  return Scan<Real6>(source, kRealTokenLimit, TextToReal);
+}
+
 std::int32_t ReadIntegerToken(TextSource& source) {
-  return ReadToken<std::int32_t>(source, kIntegerTokenLimit, TextToInteger);
+  return ReadToken<std::int32_t>(source, ScanIntegerToken);
 }
 
 Real6 ReadRealToken(TextSource& source) {
-  return ReadToken<Real6>(source, kRealTokenLimit, TextToReal);
+  return ReadToken<Real6>(source, ScanRealToken);
 }
 
 void SkipToNextLine(TextSource& source) {
-  if (source.IoStatus == 0) SkipRestOfLine(source);
+  if (!source.IoPending()) SkipRestOfLine(source);
 }
 
-std::uint16_t IoResult(TextSource& source) {
-  const std::uint16_t status = source.IoStatus;
-  source.IoStatus = 0;
-  return status;
-}
-
-void ReadIntegerLine(TextSource& source, std::int16_t& value, bool& ok) {
+std::optional<std::int16_t> ReadIntegerLine(TextSource& source) {
   // Only the low 16 bits are kept: 65538 arrives as 2, 40000 as -25536.
-  value = static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadIntegerToken(source)));
+  const auto value =
+      static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadIntegerToken(source)));
   SkipToNextLine(source);
-  ok = IoResult(source) == 0;
+  if (source.IoResult() != 0) return std::nullopt;
+  return value;
 }
 
-void ReadRealLine(TextSource& source, Real6& value, bool& ok) {
-  value = ReadRealToken(source);
+std::optional<Real6> ReadRealLine(TextSource& source) {
+  const Real6 value = ReadRealToken(source);
   SkipToNextLine(source);
-  ok = IoResult(source) == 0;
+  if (source.IoResult() != 0) return std::nullopt;
+  return value;
 }
 
 }  // namespace gj

@@ -55,14 +55,13 @@ Accuracy SolutionAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& 
 }
 
 Accuracy InverseAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n) {
-  constexpr Real6 kOne = Real6FromInteger(1);
   double largest = 0;
   for (int i = 1; i <= n; ++i) {
     // Row i of I - A X, each element summed exactly; the norm of that row in double.
     double rowNorm = 0;
     for (int k = 1; k <= n; ++k) {
       ExactSum element;
-      if (k == i) element.Add(kOne);
+      if (k == i) element.Add(kReal6One);
       for (int j = 1; j <= n; ++j) element.SubtractProduct(system(i, j), reduced(j, n + 1 + k));
       rowNorm += std::fabs(element.ToDouble());
     }

@@ -18,13 +18,21 @@ enum class EliminationResult : std::uint8_t {
   Overflow,   // a row operation overflowed; the matrix holds again what it held before the call
 };
 
-// Reduces rows 1..n, columns 1..2n+1 of the matrix in place. The determinant and the success
-// flag are outputs only; the flag is true for the two Solved results.
-EliminationResult GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6& determinant,
-                              bool& solved);
-// The same with the row kernel chosen by the caller (it must be available); the one above takes
-// the fastest. Every kernel gives the same bits.
-EliminationResult GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6& determinant,
-                              bool& solved, Real6Kernel kernel);
+struct Elimination {
+  EliminationResult result = EliminationResult::Solved;
+  Real6 determinant;      // the product of the pivots: 1 before the first, 0 once out of range
+  int zeroPivotStep = 0;  // the step whose pivot was zero, 1..n, for ZeroPivot
+  // The results in the matrix are valid: the two Solved results.
+  bool Solved() const {
+    return result == EliminationResult::Solved ||
+           result == EliminationResult::SolvedDeterminantOutOfRange;
+  }
+};
+
+// Reduces rows 1..n, columns 1..2n+1 of the matrix in place, with the fastest row kernel.
+Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix);
+// The same with the row kernel chosen by the caller (it must be available). Every kernel gives
+// the same bits.
+Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6Kernel kernel);
 
 }  // namespace gj

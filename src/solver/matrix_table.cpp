@@ -1,16 +1,13 @@
 #include "solver/matrix_table.h"
 
-#include <string_view>
-
-#include "console/prompts.h"
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
+#include "numeric/real_text.h"
 
 namespace gj {
 namespace {
 
 constexpr Real6 kZero{};
 constexpr std::int16_t kRowNumberWidth = 2;
-constexpr std::int16_t kPromptNumberWidth = 2;
 
 // In floating-point notation the sign gets a column of its own before the magnitude, whose text
 // begins with a blank sign place of its own.
@@ -23,19 +20,6 @@ void WriteElement(TextTarget& target, Real6 element, std::int16_t fieldWidth,
   } else {
     WriteRealField(target, element, fieldWidth, decimals);
   }
-}
-
-// The settings screens: a heading, then the value prompt until the answer lies in low..high.
-void AskSetting(Console& console, std::string_view prompt, std::int16_t& setting, std::int16_t low,
-                std::int16_t high) {
-  PromptInteger(
-      console,
-      [&] {
-        console.Write(prompt);
-        WriteIntegerField(console, setting, kPromptNumberWidth);
-        console.Write("] : ");
-      },
-      setting, low, high);
 }
 
 }  // namespace
@@ -58,21 +42,6 @@ void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t
     target.WriteLineEnd();
   }
   target.WriteLineEnd();
-}
-
-void SetFieldWidth(Console& console, std::int16_t& fieldWidth) {
-  console.ClearScreen();
-  console.WriteLine("FIELD WIDTH USED IN NUMBER DISPLAY");
-  console.WriteLineEnd();
-  AskSetting(console, "field width <1..99>  [", fieldWidth, kMinFieldWidth, kMaxFieldWidth);
-}
-
-void SetDecimals(Console& console, std::int16_t& decimals) {
-  console.ClearScreen();
-  console.WriteLine("NUMBER OF DECIMAL DIGITS DISPLAYED");
-  console.WriteLine("-1 : floating point notation");
-  console.WriteLineEnd();
-  AskSetting(console, "number of decimal digits <-1..99>  [", decimals, kMinDecimals, kMaxDecimals);
 }
 
 }  // namespace gj

@@ -1,10 +1,10 @@
 #pragma once
-// The matrix table and the two display settings.
+// The matrix table in the display format of the two settings, written to any text target: the
+// console's screens and the commands for scripts.
 
 #include <cstdint>
 
-#include "console/console.h"
-#include "numeric/number_text.h"
+#include "numeric/real_text.h"
 #include "numeric/text_stream.h"
 #include "workspace/workspace.h"
 
@@ -21,13 +21,8 @@ inline constexpr std::int16_t kMaxDecimals = 99;
 void PrintTableRow(TextTarget& target, const AugmentedMatrix& matrix, int i, std::int8_t first,
                    std::int8_t last, std::int16_t fieldWidth, std::int16_t decimals);
 // Rows 1..n of columns first..last, each ending in CR LF, then an empty line.
-// Written to any text target (the console in the program).
 void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t n,
                   std::int8_t first, std::int8_t last, std::int16_t fieldWidth,
                   std::int16_t decimals);
-// Menu command F.
-void SetFieldWidth(Console& console, std::int16_t& fieldWidth);
-// Menu command N.
-void SetDecimals(Console& console, std::int16_t& decimals);
 
 }  // namespace gj

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "numeric/real6.h"
@@ -20,8 +21,12 @@ class AugmentedMatrix {
  public:
   Real6& operator()(int row, int column) { return cells_[Index(row, column)]; }
   const Real6& operator()(int row, int column) const { return cells_[Index(row, column)]; }
+  // Columns 1..count of a row, which are stored one after another.
+  std::span<Real6> Row(int row, int count) { return {&(*this)(row, 1), Extent(count)}; }
+  std::span<const Real6> Row(int row, int count) const { return {&(*this)(row, 1), Extent(count)}; }
 
  private:
+  static constexpr std::size_t Extent(int count) { return static_cast<std::size_t>(count); }
   static constexpr std::size_t Index(int row, int column) {
     return static_cast<std::size_t>((row - 1) * MaxColumns + (column - 1));
   }

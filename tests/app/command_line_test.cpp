@@ -213,8 +213,8 @@ TEST(ParseCommandLine, PosixlyCorrectStopsAtTheFirstOperand) {
 TEST(ParseCommandLine, NamesTheCommand) {
   const std::vector<const char*> inverse = {"inverse"};
   const std::vector<const char*> determinant = {"determinant", "-w", "1"};
-  EXPECT_EQ(ParseCommandLine(inverse).options.command, FileCommand::Inverse);
-  EXPECT_EQ(ParseCommandLine(determinant).command, FileCommand::Determinant);
+  EXPECT_EQ(ParseCommandLine(inverse).options.command, FindSubcommand("inverse"));
+  EXPECT_EQ(ParseCommandLine(determinant).command, FindSubcommand("determinant"));
 }
 
 TEST(CommandLineProgram, HelpGoesToStandardOutput) {

@@ -20,12 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/control_bytes.h"
 #include "bytes/cp437.h"
 #include "console/descriptor_console.h"
 #include "console/keyboard.h"
-#include "console/process_cleanup.h"
 #include "console/runtime_error.h"
-#include "numeric/text_stream.h"
+#include "process/temporary_registry.h"
 #include "support/stream_console.h"
 
 namespace gj {

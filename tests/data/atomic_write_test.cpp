@@ -25,8 +25,6 @@
 #include <tuple>
 #include <vector>
 
-#include "console/descriptor_console.h"
-#include "console/process_cleanup.h"
 #include "data/in_place_write.h"
 #include "support/run_program.h"
 
@@ -169,8 +167,8 @@ void Directory(const std::string& path, mode_t mode, uid_t owner, gid_t group) {
   ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;  // the set-id and sticky bits, past the umask
 }
 
-// Who writes. Every writer but this process is a forked child that is the program's process as it
-// runs (its exit handlers installed) with SIGXFSZ at its default action before that.
+// Who writes. Every writer but this process is a forked child that ignores SIGXFSZ, as the
+// program does, whose default action would end it before the write could fail.
 enum class Writer {
   kThisProcess,
   kRoot,                // this process, which must be root: the files belong to unused ids
@@ -200,10 +198,7 @@ constexpr int kChildSetupFailed = 2;
 
 int WriteInChild(Writer writer, const UnusedIds& ids, const std::string& target,
                  TemporaryNaming naming) {
-  signal(SIGXFSZ, SIG_DFL);
-  const int null = open("/dev/null", O_RDWR);
-  DescriptorConsole console(null, null);
-  console.Start();
+  signal(SIGXFSZ, SIG_IGN);
   if (writer == Writer::kAnotherUser) {
     const gid_t team = ids.team;
     if (setgroups(1, &team) != 0 || setgid(ids.writer) != 0 || setuid(ids.writer) != 0) {
@@ -214,12 +209,12 @@ int WriteInChild(Writer writer, const UnusedIds& ids, const std::string& target,
   if (writer == Writer::kUnderFileSizeLimit && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) {
     return kChildSetupFailed;
   }
-  return WriteFileSafely(target, kNewContent, naming) ? kChildWrote : kChildRefused;
+  return WriteFileSafely(target, kNewContent, naming) == 0 ? kChildWrote : kChildRefused;
 }
 
 bool Write(Writer writer, const UnusedIds& ids, const std::string& target, TemporaryNaming naming) {
   if (writer == Writer::kThisProcess || writer == Writer::kRoot) {
-    return WriteFileSafely(target, kNewContent, naming);
+    return WriteFileSafely(target, kNewContent, naming) == 0;
   }
   const pid_t pid = fork();
   if (pid == 0) _exit(WriteInChild(writer, ids, target, naming));
@@ -477,66 +472,6 @@ INSTANTIATE_TEST_SUITE_P(Situations, FileSituationTest,
                                   NamingSuffix(std::get<1>(info.param));
                          });
 
-template <int Signal>
-void RaiseOnFileSizeLimit(int) {
-  raise(Signal);
-}
-
-struct Interruption {
-  const char* name;
-  int signal;
-  void (*raiser)(int);
-};
-
-void PrintTo(const Interruption& interruption, std::ostream* out) {
-  *out << interruption.name;
-}
-
-// A signal that arrives while the temporary file is being written: the console's handler removes
-// the file. The write is stopped by a file size limit whose signal raises the one under test.
-class InterruptedWriteTest
-    : public WriteFileSafelyTest,
-      public testing::WithParamInterface<std::tuple<Interruption, TemporaryNaming>> {};
-
-TEST_P(InterruptedWriteTest, LeavesNoTemporaryFile) {
-  const auto& [interruption, naming] = GetParam();
-  test::WriteWholeFile(Path("f.dat"), kOldContent);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    DescriptorConsole console(null, null);
-    console.Start();
-    const rlimit fileSize{kNewContent.size() / 2, kNewContent.size() / 2};
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_FSIZE, &fileSize);
-    setrlimit(RLIMIT_CORE, &noCore);
-    signal(SIGXFSZ, interruption.raiser);
-    WriteFileSafely(Path("f.dat"), kNewContent, naming);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  if (interruption.signal == SIGINT) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitInterrupted);
-  } else {
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == interruption.signal);
-  }
-  EXPECT_EQ(Entries(), std::vector<std::string>{"f.dat"});
-  EXPECT_EQ(test::ReadWholeFile(Path("f.dat")), kOldContent);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Signals, InterruptedWriteTest,
-    testing::Combine(
-        testing::Values(Interruption{"Interrupt", SIGINT, &RaiseOnFileSizeLimit<SIGINT>},
-                        Interruption{"Terminate", SIGTERM, &RaiseOnFileSizeLimit<SIGTERM>},
-                        Interruption{"HangUp", SIGHUP, &RaiseOnFileSizeLimit<SIGHUP>},
-                        Interruption{"Quit", SIGQUIT, &RaiseOnFileSizeLimit<SIGQUIT>}),
-        testing::Values(TemporaryNaming::kUnnamedWhereSupported, TemporaryNaming::kNamed)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + NamingSuffix(std::get<1>(info.param));
-    });
-
 // A writer ended by a signal at random moments, a few hundred times: the target is always the
 // old file or the new one, never a mixture or a cut. On the rename path that holds even for
 // SIGKILL; on the in-place path for the signals that the write holds back. The new content is
@@ -567,13 +502,7 @@ class SignalStormTest : public WriteFileSafelyTest,
   // Forks a writer, sends it the signal after `delay` (none: lets it finish), reaps it.
   void RunWriter(std::optional<std::chrono::nanoseconds> delay) {
     const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      DescriptorConsole console(null, null);
-      console.Start();
-      WriteFileSafely(Path("f.dat"), kNew, GetParam().naming);
-      _exit(0);
-    }
+    if (pid == 0) _exit(WriteFileSafely(Path("f.dat"), kNew, GetParam().naming));
     if (delay) {
       std::this_thread::sleep_for(*delay);
       kill(pid, GetParam().signal);

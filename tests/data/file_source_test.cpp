@@ -10,9 +10,8 @@
 #include <string>
 
 #include "data/data_file.h"
-#include "numeric/number_text.h"
+#include "numeric/token_read.h"
 #include "support/run_program.h"
-#include "workspace/workspace.h"
 
 namespace gj {
 namespace {
@@ -27,11 +26,7 @@ TEST(FileSource, ReadsNumbersAcrossBlockBoundaries) {
   FileSource file;
   ASSERT_TRUE(file.Open(directory.File("numbers")));
   for (int k = 0; k < kCount; ++k) {
-    std::int16_t value = 0;
-    bool ok = false;
-    ReadIntegerLine(file, value, ok);
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(value, static_cast<std::int16_t>(10000 + k)) << "line " << k;
+    ASSERT_EQ(ReadIntegerLine(file), static_cast<std::int16_t>(10000 + k)) << "line " << k;
   }
   EXPECT_EQ(file.Peek(), kEndOfData);
   EXPECT_FALSE(file.ReadFailed());
@@ -68,15 +63,16 @@ TEST(FileSource, ABorrowedDescriptorIsReadAndLeftOpen) {
   const std::string_view system = "2\n2\n1\n1\n3\n3\n4\nmore";
   ASSERT_EQ(write(ends[1], system.data(), system.size()), static_cast<ssize_t>(system.size()));
   close(ends[1]);
-  Workspace workspace;
+  SystemRead read;
   {
     FileSource file;
     file.Borrow(ends[0]);
-    EXPECT_TRUE(ReadSystem(file, workspace));
+    read = ReadSystem(file);
     file.Close();
   }
-  EXPECT_EQ(workspace.RowCount, 2);
-  EXPECT_TRUE(workspace.AugmentedMatrix(2, 3) == Real6FromInteger(4));
+  EXPECT_TRUE(read.Complete());
+  EXPECT_EQ(read.order, 2);
+  EXPECT_TRUE(read.values.Value(5) == Real6FromInteger(4));
   EXPECT_NE(fcntl(ends[0], F_GETFD), -1) << "the descriptor was closed";
   close(ends[0]);
 }
@@ -87,6 +83,7 @@ TEST(FileSource, AFailedReadEndsTheDataAndIsReported) {
   ASSERT_TRUE(file.Open("/proc/self/mem"));
   EXPECT_EQ(file.Peek(), kEndOfData);
   EXPECT_TRUE(file.ReadFailed());
+  EXPECT_EQ(file.ReadError(), EIO);
 }
 
 TEST(FileExists, ProbesForReadingOnly) {

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <string>
 
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
 #include "numeric/real6_double.h"
+#include "numeric/real_parse.h"
+#include "numeric/real_text.h"
+#include "numeric/token_read.h"
 #include "real6_test_helpers.h"
 
 namespace gj::test {
@@ -17,7 +20,7 @@ namespace {
 
 Real6 R(std::string_view text) {
   const RealConversion conversion = TextToReal(text);
-  EXPECT_FALSE(conversion.failed) << text;
+  EXPECT_FALSE(conversion.Failed()) << text;
   return conversion.value;
 }
 

@@ -11,9 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "numeric/number_text.h"
+#include "bytes/control_bytes.h"
+#include "line_list_source.h"
+#include "numeric/integer_text.h"
 #include "numeric/real6.h"
-#include "numeric/text_stream.h"
+#include "numeric/real_parse.h"
+#include "numeric/real_text.h"
+#include "numeric/string_stream.h"
+#include "numeric/text_lines.h"
+#include "numeric/token_read.h"
 #include "support/case_names.h"
 
 namespace gj {
@@ -32,12 +38,13 @@ TEST_P(IntegerTokenTest, ReadsOrRejects) {
   const std::int32_t value = ReadIntegerToken(source);
   if (c.value) {
     EXPECT_EQ(value, *c.value);
-    EXPECT_EQ(source.IoStatus, 0);
+    EXPECT_EQ(source.IoResult(), 0);
   } else {
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(source.IoStatus, kInvalidNumericFormat);
+    EXPECT_EQ(source.IoResult(), kInvalidNumericFormat);
   }
-  EXPECT_FALSE(source.TokenMissing);
+  StringSource again{std::string(c.token)};
+  EXPECT_FALSE(ScanIntegerToken(again).Missing());
 }
 
 constexpr std::optional<std::int32_t> kRejected;
@@ -66,28 +73,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextToIntegerTest, ReportsWhatIsLeftUnconsumed) {
   const IntegerConversion digitsThenLetter = TextToInteger("12a");
-  EXPECT_FALSE(digitsThenLetter.failed);
+  EXPECT_FALSE(digitsThenLetter.Failed());
   EXPECT_EQ(digitsThenLetter.value, 12);
   EXPECT_EQ(digitsThenLetter.unconsumed, 1u);
 
   const IntegerConversion noDigit = TextToInteger("+-5");
-  EXPECT_FALSE(noDigit.failed);
+  EXPECT_FALSE(noDigit.Failed());
   EXPECT_EQ(noDigit.value, 0);
   EXPECT_EQ(noDigit.unconsumed, 2u);
 
   // A hexadecimal number that stops early has its sign checked like a decimal one.
-  EXPECT_TRUE(TextToInteger("$FFFFFFFFx").failed);
-  EXPECT_TRUE(TextToInteger("").failed);
+  EXPECT_TRUE(TextToInteger("$FFFFFFFFx").Failed());
+  EXPECT_TRUE(TextToInteger("").Failed());
 }
 
 TEST(ReadIntegerLineTest, KeepsTheLow16Bits) {
   StringSource source{"65538\r\n40000\r\n$FFFF\r\n-32769\r\n"};
   for (std::int16_t expected : {2, -25536, -1, 32767}) {
-    std::int16_t value = 0;
-    bool ok = false;
-    ReadIntegerLine(source, value, ok);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(value, expected);
+    EXPECT_EQ(ReadIntegerLine(source), expected);
   }
 }
 
@@ -114,10 +117,10 @@ TEST_P(RealTokenTest, ReadsOrRejects) {
   const Real6 value = ReadRealToken(source);
   if (c.bytes) {
     EXPECT_EQ(value, Hex(*c.bytes));
-    EXPECT_EQ(source.IoStatus, 0);
+    EXPECT_EQ(source.IoResult(), 0);
   } else {
     EXPECT_EQ(value, Real6{});
-    EXPECT_EQ(source.IoStatus, kInvalidNumericFormat);
+    EXPECT_EQ(source.IoResult(), kInvalidNumericFormat);
   }
 }
 
@@ -161,14 +164,14 @@ TEST(ReadRealTokenTest, LargestDecimalTextsNearTheTop) {
   // 1.7e38 is accepted and written back as it was read.
   StringSource source{"1.7e38"};
   const Real6 value = ReadRealToken(source);
-  EXPECT_EQ(source.IoStatus, 0);
+  EXPECT_EQ(source.IoResult(), 0);
   EXPECT_EQ(RealToText(value, -11).View(), " 1.7000000000E+38");
 }
 
 // The accumulation and scaling exactly as the steps give them, one rounded Real6 step per
 // digit, to check the integer fast path of TextToReal against.
 RealConversion LiteralTextToReal(std::string_view text) {
-  const RealConversion failure{Real6{}, 0, true};
+  const RealConversion failure{Real6{}, 0, ConversionStatus::NotANumber};
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
@@ -197,7 +200,7 @@ RealConversion LiteralTextToReal(std::string_view text) {
   }
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     const IntegerConversion x = TextToInteger(text.substr(i + 1));
-    if (x.failed || x.value < -63 || x.value > 63) return failure;
+    if (x.Failed() || x.value < -63 || x.value > 63) return failure;
     t += x.value;
     i = text.size() - x.unconsumed;
   }
@@ -209,14 +212,14 @@ RealConversion LiteralTextToReal(std::string_view text) {
   if (!scaled.Ok()) return failure;
   Real6 value = scaled.value;
   if (negative && !value.IsZero()) value.bytes[5] |= 0x80;
-  return {value, text.size() - i, false};
+  return {value, text.size() - i};
 }
 
 void ExpectSameConversion(std::string_view text) {
   const RealConversion fast = TextToReal(text);
   const RealConversion literal = LiteralTextToReal(text);
-  ASSERT_EQ(fast.failed, literal.failed) << text;
-  if (literal.failed) return;
+  ASSERT_EQ(fast.Failed(), literal.Failed()) << text;
+  if (literal.Failed()) return;
   ASSERT_EQ(fast.value, literal.value) << text;
   ASSERT_EQ(fast.unconsumed, literal.unconsumed) << text;
 }
@@ -276,32 +279,30 @@ class ReadStreamTest : public testing::TestWithParam<std::size_t> {
   StringSource Source(std::string text) const { return StringSource(std::move(text), GetParam()); }
 
   static std::int16_t IntegerLine(TextSource& source, bool expectOk = true) {
-    std::int16_t value = -99;
-    bool ok = !expectOk;
-    ReadIntegerLine(source, value, ok);
-    EXPECT_EQ(ok, expectOk);
-    return value;
+    const std::optional<std::int16_t> value = ReadIntegerLine(source);
+    EXPECT_EQ(value.has_value(), expectOk);
+    return value.value_or(0);
   }
   static Real6 RealLine(TextSource& source, bool expectOk = true) {
-    Real6 value = Hex("81 00 00 00 00 80");
-    bool ok = !expectOk;
-    ReadRealLine(source, value, ok);
-    EXPECT_EQ(ok, expectOk);
-    return value;
+    const std::optional<Real6> value = ReadRealLine(source);
+    EXPECT_EQ(value.has_value(), expectOk);
+    return value.value_or(Real6{});
   }
+  // Whether the next value is missing because the data has ended; reads nothing else.
+  static bool DataEnded(TextSource& source) { return ScanRealToken(source).Missing(); }
 };
 
 TEST_P(ReadStreamTest, MissingValuesAtTheEndReadAsZero) {
   StringSource source = Source("3\r\n1.5\r\n");
-  EXPECT_EQ(IntegerLine(source), 3);
-  EXPECT_FALSE(source.TokenMissing);
+  const ScannedToken<std::int32_t> order = ScanIntegerToken(source);
+  EXPECT_EQ(order.value, 3);
+  EXPECT_FALSE(order.Missing());
+  SkipToNextLine(source);
   EXPECT_EQ(RealLine(source), Hex("81 00 00 00 00 40"));
-  EXPECT_FALSE(source.TokenMissing);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(RealLine(source), Real6{});
-    EXPECT_TRUE(source.TokenMissing);
     EXPECT_EQ(IntegerLine(source), 0);
-    EXPECT_TRUE(source.TokenMissing);
+    EXPECT_TRUE(DataEnded(source));
   }
 }
 
@@ -309,14 +310,15 @@ TEST_P(ReadStreamTest, SeparatorsAndBlankLinesBeforeATokenAreSkipped) {
   StringSource source = Source("\r\n\r\n \t \x01\r\n  42  rest\r\n\n7");
   EXPECT_EQ(IntegerLine(source), 42);
   EXPECT_EQ(IntegerLine(source), 7);
-  EXPECT_FALSE(source.TokenMissing);
   EXPECT_EQ(source.Peek(), kEndOfData);
 }
 
 TEST_P(ReadStreamTest, RejectedTokenLeavesTheRestOfItsLine) {
   StringSource source = Source("x 5\r\n9\r\n");
-  EXPECT_EQ(IntegerLine(source, false), 0);
-  EXPECT_FALSE(source.TokenMissing);
+  const ScannedToken<std::int32_t> refused = ScanIntegerToken(source);
+  EXPECT_FALSE(refused.Missing());
+  EXPECT_TRUE(refused.Refused());
+  EXPECT_EQ(refused.token.View(), "x");
   EXPECT_EQ(IntegerLine(source), 5);
   EXPECT_EQ(IntegerLine(source), 9);
 }
@@ -353,14 +355,13 @@ TEST_P(ReadStreamTest, RealTokenIsCutAfter64Characters) {
 TEST_P(ReadStreamTest, PendingStatusBlocksReadsAndTheLineSkip) {
   StringSource source = Source("bad 5 6\r\n7\r\n");
   EXPECT_EQ(ReadIntegerToken(source), 0);
-  EXPECT_EQ(source.IoStatus, kInvalidNumericFormat);
+  EXPECT_TRUE(source.IoPending());
   // While the status is pending nothing is read or skipped.
   EXPECT_EQ(ReadIntegerToken(source), 0);
   EXPECT_EQ(ReadRealToken(source), Real6{});
-  EXPECT_FALSE(source.TokenMissing);
   SkipToNextLine(source);
-  EXPECT_EQ(IoResult(source), kInvalidNumericFormat);
-  EXPECT_EQ(IoResult(source), 0);
+  EXPECT_EQ(source.IoResult(), kInvalidNumericFormat);
+  EXPECT_EQ(source.IoResult(), 0);
   EXPECT_EQ(ReadIntegerToken(source), 5);
   EXPECT_EQ(IntegerLine(source), 6);
   EXPECT_EQ(IntegerLine(source), 7);
@@ -383,60 +384,50 @@ TEST_P(ReadStreamTest, CharacterTwentySixEndsTheData) {
   EXPECT_EQ(IntegerLine(source), 7);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(IntegerLine(source), 0);
-    EXPECT_TRUE(source.TokenMissing);
+    EXPECT_TRUE(DataEnded(source));
     EXPECT_EQ(ReadLineText(source, 14), "");
   }
   EXPECT_EQ(source.Peek(), kEndOfDataMark);
 
   // A token ends before the mark, which stays unread.
   StringSource glued = Source("12\x1a");
-  EXPECT_EQ(IntegerLine(glued), 12);
-  EXPECT_FALSE(glued.TokenMissing);
+  const ScannedToken<std::int32_t> twelve = ScanIntegerToken(glued);
+  EXPECT_EQ(twelve.value, 12);
+  EXPECT_FALSE(twelve.Missing());
   EXPECT_EQ(glued.Peek(), kEndOfDataMark);
+}
+
+TEST_P(ReadStreamTest, EachTokenKnowsItsLine) {
+  // CR, LF and CR LF each end one line, also where a piece ends between CR and LF; LF CR is two.
+  StringSource source = Source("\r\n 1\n\n2 x\r3\r\n\r\n4\n\r5 junk\r\n\x1a");
+  for (std::size_t line : {2u, 4u, 5u, 7u, 9u}) {
+    const ScannedToken<std::int32_t> token = ScanIntegerToken(source);
+    EXPECT_EQ(token.line, line) << token.token.View();
+    SkipToNextLine(source);
+  }
+  const ScannedToken<Real6> end = ScanRealToken(source);
+  EXPECT_TRUE(end.Missing());
+  EXPECT_EQ(end.line, 10u);
 }
 
 TEST_P(ReadStreamTest, LastValueWithoutLineEnd) {
   StringSource source = Source("2\r\n-0.125");
   EXPECT_EQ(IntegerLine(source), 2);
-  EXPECT_EQ(RealLine(source), Hex("7E 00 00 00 00 80"));
-  EXPECT_FALSE(source.TokenMissing);
+  const ScannedToken<Real6> last = ScanRealToken(source);
+  EXPECT_EQ(last.value, Hex("7E 00 00 00 00 80"));
+  EXPECT_FALSE(last.Missing());
   EXPECT_EQ(RealLine(source), Real6{});
-  EXPECT_TRUE(source.TokenMissing);
+  EXPECT_TRUE(DataEnded(source));
 }
 
-// Typed lines, handed out one per refill the way the console does.
-class TypedLines : public TextSource {
- public:
-  explicit TypedLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  std::size_t LinesTaken() const { return next_; }
-
- protected:
-  std::string_view Refill() override {
-    if (next_ == lines_.size()) return {};
-    return lines_[next_++];
-  }
-
- private:
-  std::vector<std::string> lines_;
-  std::size_t next_ = 0;
-};
-
 TEST(TypedLinesTest, EmptyLinesAreNoAnswerAndARejectedTokenLeavesItsLine) {
-  TypedLines console({"\r\n", "   \r\n", "x 5\r\n", "7\r\n"});
-  std::int16_t value = -1;
-  bool ok = true;
-  ReadIntegerLine(console, value, ok);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(value, 0);
+  test::LineListSource console({"\r\n", "   \r\n", "x 5\r\n", "7\r\n"});
+  EXPECT_EQ(ReadIntegerLine(console), std::nullopt);
   EXPECT_EQ(console.LinesTaken(), 3u);
   // The 5 comes from the same line, without another line typed.
-  ReadIntegerLine(console, value, ok);
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(value, 5);
+  EXPECT_EQ(ReadIntegerLine(console), 5);
   EXPECT_EQ(console.LinesTaken(), 3u);
-  ReadIntegerLine(console, value, ok);
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(value, 7);
+  EXPECT_EQ(ReadIntegerLine(console), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(PieceSizes, ReadStreamTest, testing::Range<std::size_t>(1, 8),

@@ -8,9 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
 #include "numeric/real6.h"
-#include "numeric/text_stream.h"
+#include "numeric/real_parse.h"
+#include "numeric/real_text.h"
+#include "numeric/string_stream.h"
+#include "numeric/text_field.h"
+#include "numeric/text_lines.h"
+#include "numeric/token_read.h"
 #include "support/case_names.h"
 
 namespace gj {
@@ -24,7 +29,7 @@ Real6 ValueOf(std::string_view text) {
     return Real6Divide(Real6FromInteger(n.value), Real6FromInteger(d.value)).value;
   }
   const RealConversion r = TextToReal(text);
-  EXPECT_FALSE(r.failed || r.unconsumed != 0) << text;
+  EXPECT_FALSE(r.Failed() || r.unconsumed != 0) << text;
   return r.value;
 }
 
@@ -201,12 +206,13 @@ TEST(DecimalDigitsTest, StaysWithinAFewUnitsOfTheExactDigits) {
   constexpr int kLowExponent = 90;
   constexpr int kHighExponent = 166;
   // The value is significand x 2^(e - 168).
-  constexpr int kPointShift = kReal6Bias + kSignificandBits - 1;
+  constexpr int kPointShift = Real6Format::kBias + Real6Format::kSignificandBits - 1;
   constexpr std::int64_t kTolerance = 3;
   std::mt19937_64 random(977);
   for (int n = 0; n < 100000; ++n) {
     const int e = kLowExponent + static_cast<int>(random() % (kHighExponent - kLowExponent + 1));
-    const std::uint64_t significand = (random() & (kHiddenBit - 1)) | kHiddenBit;
+    const std::uint64_t significand =
+        (random() & (Real6Format::kHiddenBit - 1)) | Real6Format::kHiddenBit;
     const DecimalDigitString s = DecimalDigits(Real6Pack(false, e, significand));
     std::int64_t digits = 0;
     for (std::uint8_t d : s.digits) digits = digits * 10 + d;

@@ -162,6 +162,7 @@ void CheckProducts(Real6Kernel kernel, int pairs, std::uint64_t seed) {
     }
     std::vector<double> cells = Doubles(run.cells);
     const bool inRange =
+        Real6Status::Ok ==
         Real6SubtractProducts(cells, Doubles(run.sources), Real6ToDouble(run.factor), kernel);
     ASSERT_TRUE(SameAsWanted(run, want, cells, inRange));
     done += static_cast<int>(run.cells.size());
@@ -240,7 +241,8 @@ void CheckQuotients(Real6Kernel kernel, int pairs, std::uint64_t seed) {
       want.push_back(quotient);
     }
     std::vector<double> cells = Doubles(run.cells);
-    const bool inRange = Real6DivideCells(cells, Real6ToDouble(run.factor), kernel);
+    const bool inRange =
+        Real6Status::Ok == Real6DivideCells(cells, Real6ToDouble(run.factor), kernel);
     ASSERT_TRUE(SameAsWanted(run, want, cells, inRange));
     done += static_cast<int>(run.cells.size());
   }
@@ -313,7 +315,8 @@ void CheckDifferences(Real6Kernel kernel, int pairs, std::uint64_t seed) {
       want.push_back(difference);
     }
     std::vector<double> cells = Doubles(run.cells);
-    const bool inRange = Real6SubtractProducts(cells, Doubles(run.sources), 1.0, kernel);
+    const bool inRange =
+        Real6Status::Ok == Real6SubtractProducts(cells, Doubles(run.sources), 1.0, kernel);
     ASSERT_TRUE(SameAsWanted(run, want, cells, inRange));
     done += length;
   }
@@ -341,6 +344,7 @@ void CheckEliminationSteps(Real6Kernel kernel, int pairs, std::uint64_t seed) {
     }
     std::vector<double> cells = Doubles(run.cells);
     const bool inRange =
+        Real6Status::Ok ==
         Real6SubtractProducts(cells, Doubles(run.sources), Real6ToDouble(run.factor), kernel);
     ASSERT_TRUE(SameAsWanted(run, want, cells, inRange));
     done += length;

@@ -17,10 +17,8 @@ TEST_P(Real6DivideTable, GivesTheBitPattern) {
   EXPECT_EQ(Real6Divide(Hex(c.a), Hex(c.b)), ExpectedResult(c.want));
 }
 
-// The kernels' callers never divide by zero.
 TEST_P(Real6DivideTable, CellKernelsGiveTheBitPattern) {
   const OperationCase& c = GetParam();
-  if (Hex(c.b).IsZero()) GTEST_SKIP() << "a zero divisor";
   for (Real6Kernel kernel : AvailableKernels()) {
     EXPECT_EQ(CellsDivide(Hex(c.a), Hex(c.b), kernel), ExpectedResult(c.want))
         << KernelName(kernel);

@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
 #include "numeric/real6.h"
-#include "numeric/text_stream.h"
+#include "numeric/real_parse.h"
+#include "numeric/real_text.h"
+#include "numeric/string_stream.h"
+#include "numeric/text_field.h"
+#include "numeric/text_lines.h"
+#include "numeric/token_read.h"
 
 namespace gj {
 namespace {
@@ -32,15 +37,16 @@ DecimalDigitString ReferenceDigits(Real6 value) {
   if (value.IsZero()) return s;
   const Real6 magnitude = Real6Abs(value);
   int exponent =
-      ((magnitude.bytes[0] - (kReal6Bias - 1)) * kLog2Numerator + kEstimateOffset) >> kLog2Shift;
+      ((magnitude.bytes[0] - (Real6Format::kBias - 1)) * kLog2Numerator + kEstimateOffset) >>
+      kLog2Shift;
   exponent = std::max(exponent, kEstimateFloor);
   Real6 y = Real6Scale(magnitude, -exponent).value;
-  if (y.bytes[0] < kReal6Bias) {
+  if (y.bytes[0] < Real6Format::kBias) {
     y = Real6TimesTen(y).value;
     --exponent;
   }
   s.exponent = static_cast<std::int16_t>(exponent);
-  const int fractionBits = (kSignificandBits - 1) - (y.bytes[0] - kReal6Bias);
+  const int fractionBits = (Real6Format::kSignificandBits - 1) - (y.bytes[0] - Real6Format::kBias);
   const std::uint64_t mask = (std::uint64_t{1} << fractionBits) - 1;
   const std::uint64_t significand = Real6Significand(y);
   s.digits[0] = static_cast<std::uint8_t>(significand >> fractionBits);

@@ -4,13 +4,19 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
 #include "numeric/real6.h"
-#include "numeric/text_stream.h"
+#include "numeric/real_parse.h"
+#include "numeric/real_text.h"
+#include "numeric/string_stream.h"
+#include "numeric/text_field.h"
+#include "numeric/text_lines.h"
+#include "numeric/token_read.h"
 
 namespace gj {
 namespace {
@@ -38,8 +44,8 @@ Real6 RandomReal6(std::mt19937_64& random) {
 std::int64_t OrderKey(Real6 value) {
   const Real6 magnitude = Real6Abs(value);
   if (magnitude.IsZero()) return 0;
-  return (static_cast<std::int64_t>(magnitude.bytes[0]) << (kSignificandBits - 1)) +
-         static_cast<std::int64_t>(Real6Significand(magnitude) - kHiddenBit);
+  return (static_cast<std::int64_t>(magnitude.bytes[0]) << (Real6Format::kSignificandBits - 1)) +
+         static_cast<std::int64_t>(Real6Significand(magnitude) - Real6Format::kHiddenBit);
 }
 
 // Half a unit in the 11th digit is at most 5E-11 of the value: below 2^7 units of 2^-40.
@@ -54,7 +60,7 @@ TEST(RoundTripTest, FileTextReadsBackToTheSameText) {
     ASSERT_EQ(text.size(), static_cast<std::size_t>(kFileWidth));
     StringSource source{text};
     const Real6 back = ReadRealToken(source);
-    ASSERT_EQ(source.IoStatus, 0) << text;
+    ASSERT_EQ(source.IoResult(), 0) << text;
     ASSERT_EQ(FileText(back), text);
     // The text keeps 11 significant digits, so the value read back lies within a few units in
     // the last place of the one written.
@@ -72,7 +78,7 @@ TEST(RoundTripTest, ExtremesReadBackToTheSameText) {
     const std::string text = FileText(value);
     StringSource source{text};
     const Real6 back = ReadRealToken(source);
-    EXPECT_EQ(source.IoStatus, 0) << text;
+    EXPECT_EQ(source.IoResult(), 0) << text;
     EXPECT_EQ(FileText(back), text);
     EXPECT_LE(std::abs(OrderKey(back) - OrderKey(value)), kNearby) << text;
   }
@@ -91,16 +97,11 @@ TEST(RoundTripTest, DataFileLinesReadBackInPieces) {
   }
   for (std::size_t piece = 1; piece <= 7; ++piece) {
     StringSource source(file.Text(), piece);
-    std::int16_t count = 0;
-    bool ok = false;
-    ReadIntegerLine(source, count, ok);
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(count, static_cast<std::int16_t>(values.size()));
+    ASSERT_EQ(ReadIntegerLine(source), static_cast<std::int16_t>(values.size()));
     for (const Real6& value : values) {
-      Real6 back;
-      ReadRealLine(source, back, ok);
-      ASSERT_TRUE(ok);
-      EXPECT_EQ(FileText(back), FileText(value)) << "piece " << piece;
+      const std::optional<Real6> back = ReadRealLine(source);
+      ASSERT_TRUE(back);
+      EXPECT_EQ(FileText(*back), FileText(value)) << "piece " << piece;
     }
     EXPECT_EQ(source.Peek(), kEndOfData);
   }

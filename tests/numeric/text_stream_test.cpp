@@ -1,12 +1,16 @@
 // The buffered text source with its refills, line reading, and right-aligned writing.
-#include "numeric/text_stream.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "bytes/control_bytes.h"
+#include "line_list_source.h"
+#include "numeric/string_stream.h"
+#include "numeric/text_field.h"
+#include "numeric/text_lines.h"
 
 namespace gj {
 namespace {
@@ -57,33 +61,15 @@ TEST_P(PieceTest, CarriageReturnAtTheEndOfTheDataEndsTheLine) {
 INSTANTIATE_TEST_SUITE_P(PieceSizes, PieceTest, testing::Range<std::size_t>(1, 8),
                          testing::PrintToStringParamName());
 
-// A source whose data comes as the lines of a list, the way a console hands out typed lines.
-class LineListSource : public TextSource {
- public:
-  explicit LineListSource(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  int refills = 0;
-
- protected:
-  std::string_view Refill() override {
-    ++refills;
-    if (next_ == lines_.size()) return {};
-    return lines_[next_++];
-  }
-
- private:
-  std::vector<std::string> lines_;
-  std::size_t next_ = 0;
-};
-
 TEST(TextSourceTest, RefillsOnlyWhenTheBufferIsUsedUp) {
-  LineListSource source({"one\r\n", "two\r\n"});
+  test::LineListSource source({"one\r\n", "two\r\n"});
   EXPECT_EQ(ReadLineText(source, 14), "one");
-  EXPECT_EQ(source.refills, 1);  // the LF after CR was in the same piece
+  EXPECT_EQ(source.Refills(), 1);  // the LF after CR was in the same piece
   EXPECT_EQ(ReadLineText(source, 14), "two");
-  EXPECT_EQ(source.refills, 2);
+  EXPECT_EQ(source.Refills(), 2);
   EXPECT_EQ(source.Peek(), kEndOfData);
   EXPECT_EQ(source.Peek(), kEndOfData);
-  EXPECT_EQ(source.refills, 3);  // once ended, the source is not asked again
+  EXPECT_EQ(source.Refills(), 3);  // once ended, the source is not asked again
 }
 
 TEST(WriteRightAlignedTest, PadsButNeverCuts) {

@@ -83,12 +83,7 @@ class AccuracyTest : public testing::TestWithParam<AccuracyCase> {
     const AccuracyCase& c = GetParam();
     c.fill(system_);
     reduced_ = system_;
-    Real6 determinant;
-    bool solved = false;
-    ASSERT_EQ(GaussJordan(static_cast<std::int8_t>(c.n), reduced_, determinant, solved) ==
-                  EliminationResult::Overflow,
-              false);
-    ASSERT_TRUE(solved);
+    ASSERT_TRUE(GaussJordan(static_cast<std::int8_t>(c.n), reduced_).Solved());
   }
 
   AugmentedMatrix system_;
@@ -163,10 +158,7 @@ TEST(Accuracy, NoPivotLosesDigitsAtASmallCondition) {
   AugmentedMatrix system;
   SetRows(system, {{"3E-7", "1", "1"}, {"1", "1", "2"}});
   AugmentedMatrix reduced = system;
-  Real6 determinant;
-  bool solved = false;
-  GaussJordan(2, reduced, determinant, solved);
-  ASSERT_TRUE(solved);
+  ASSERT_TRUE(GaussJordan(2, reduced).Solved());
   const Accuracy accuracy = SolutionAccuracy(system, reduced, 2);
   EXPECT_LT(accuracy.condition, 5.0);
   EXPECT_EQ(accuracy.digits, 6);

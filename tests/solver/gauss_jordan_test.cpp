@@ -22,12 +22,16 @@ struct Outcome {
   EliminationResult result;
   Real6 determinant;
   bool solved;
+  int zeroPivotStep = 0;
 };
 
+Outcome OutcomeOf(const Elimination& elimination) {
+  return {elimination.result, elimination.determinant, elimination.Solved(),
+          elimination.zeroPivotStep};
+}
+
 Outcome Eliminate(AugmentedMatrix& matrix, int n) {
-  Outcome run{EliminationResult::Solved, kMarker, false};
-  run.result = GaussJordan(static_cast<std::int8_t>(n), matrix, run.determinant, run.solved);
-  return run;
+  return OutcomeOf(GaussJordan(static_cast<std::int8_t>(n), matrix));
 }
 
 void ExpectRows(const AugmentedMatrix& matrix, const std::vector<std::vector<Real6>>& rows) {
@@ -109,7 +113,7 @@ Outcome ReferenceElimination(int n, AugmentedMatrix& a) {
   for (int j = 1; j <= n; ++j) {
     const Real6 pivot = a(j, j);
     if (Real6Compare(pivot, kZero) == Real6Order::Equal) {
-      return {EliminationResult::ZeroPivot, run.determinant, false};
+      return {EliminationResult::ZeroPivot, run.determinant, false, j};
     }
     if (determinantInRange) {
       const Real6Result product = Real6Multiply(run.determinant, pivot);
@@ -210,10 +214,9 @@ TEST_P(SeededSystem, MatchesThePlainLoopToTheBit) {
         SeededMatrix(c.order, c.kind, static_cast<std::uint32_t>(12345 + 100 * c.order + seed));
     AugmentedMatrix expected = matrix;
     const Outcome want = ReferenceElimination(c.order, expected);
-    Outcome got{EliminationResult::Solved, kMarker, false};
-    got.result = GaussJordan(static_cast<std::int8_t>(c.order), matrix, got.determinant, got.solved,
-                             c.kernel);
+    const Outcome got = OutcomeOf(GaussJordan(static_cast<std::int8_t>(c.order), matrix, c.kernel));
     EXPECT_EQ(got.result, want.result);
+    EXPECT_EQ(got.zeroPivotStep, want.zeroPivotStep);
     EXPECT_EQ(got.solved, want.solved);
     EXPECT_EQ(got.determinant, want.determinant);
     ASSERT_NO_FATAL_FAILURE(ExpectSameCells(matrix, expected));
@@ -257,6 +260,7 @@ struct ZeroPivotCase {
   std::vector<std::vector<std::string_view>> rows;  // n rows of n + 1 cells
   std::vector<std::vector<std::string_view>> after;
   std::string_view determinant;  // the product of the pivots before the zero one
+  int step;                      // the step of the zero pivot
 };
 
 void PrintTo(const ZeroPivotCase& param, std::ostream* out) {
@@ -281,6 +285,7 @@ TEST_P(ZeroPivot, StopsThereAndStopsThereAgain) {
   }
   const Outcome first = Eliminate(matrix, n);
   EXPECT_EQ(first.result, EliminationResult::ZeroPivot);
+  EXPECT_EQ(first.zeroPivotStep, param.step);
   EXPECT_FALSE(first.solved);
   EXPECT_EQ(first.determinant, R(param.determinant));
   ExpectRows(matrix, after);
@@ -304,17 +309,20 @@ INSTANTIATE_TEST_SUITE_P(
         ZeroPivotCase{"ZeroFirstPivot",
                       {{"0", "1", "2"}, {"1", "0", "3"}},
                       {{"0", "1", "2", "1", "0"}, {"1", "0", "3", "0", "1"}},
-                      "1"},
+                      "1",
+                      1},
         ZeroPivotCase{"Singular",
                       {{"1", "2", "3"}, {"2", "4", "6"}},
                       {{"1", "2", "3", "1", "0"}, {"0", "0", "0", "-2", "1"}},
-                      "1"},
+                      "1",
+                      2},
         ZeroPivotCase{"ZeroThirdPivot",
                       {{"2", "0", "0", "2"}, {"0", "4", "0", "4"}, {"0", "0", "0", "1"}},
                       {{"1", "0", "0", "1", "0.5", "0", "0"},
                        {"0", "1", "0", "1", "0", "0.25", "0"},
                        {"0", "0", "0", "1", "0", "0", "1"}},
-                      "8"}),
+                      "8",
+                      3}),
     [](const auto& info) { return info.param.name; });
 
 // Zero is every value whose exponent byte is 0, whatever the other bytes hold.

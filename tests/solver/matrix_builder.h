@@ -9,8 +9,11 @@
 #include <ostream>
 #include <string_view>
 
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
 #include "numeric/real6.h"
+#include "numeric/real_parse.h"
+#include "numeric/real_text.h"
+#include "numeric/token_read.h"
 #include "workspace/workspace.h"
 
 namespace gj {
@@ -28,7 +31,7 @@ namespace test {
 
 inline Real6 R(std::string_view text) {
   const RealConversion conversion = TextToReal(text);
-  EXPECT_FALSE(conversion.failed) << text;
+  EXPECT_FALSE(conversion.Failed()) << text;
   return conversion.value;
 }
 

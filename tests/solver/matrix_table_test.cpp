@@ -6,6 +6,7 @@
 #include <string>
 
 #include "matrix_builder.h"
+#include "numeric/string_stream.h"
 
 namespace gj::test {
 namespace {

@@ -42,9 +42,9 @@ inline Copies CopiesOf(Real6 x) {
   return copies;
 }
 
-// The run's result; an overflow leaves no value.
-inline Real6Result RunResult(const Copies& cells, bool inRange) {
-  if (!inRange) return {Real6{}, Real6Status::Overflow};
+// The run's result; an overflow or a zero divisor leaves no value.
+inline Real6Result RunResult(const Copies& cells, Real6Status status) {
+  if (status != Real6Status::Ok) return {Real6{}, status};
   for (double cell : cells) {
     EXPECT_EQ(Real6FromExactDouble(cell), Real6FromExactDouble(cells[0])) << "the copies differ";
   }
@@ -55,25 +55,25 @@ inline Real6Result RunResult(const Copies& cells, bool inRange) {
 inline Real6Result CellsSubtract(Real6 a, Real6 b, Real6Kernel kernel) {
   Copies cells = CopiesOf(a);
   const Copies source = CopiesOf(b);
-  const bool inRange = Real6SubtractProducts(cells, source, 1.0, kernel);
-  return RunResult(cells, inRange);
+  const Real6Status status = Real6SubtractProducts(cells, source, 1.0, kernel);
+  return RunResult(cells, status);
 }
 
 // x times f, from cells of zero, which the subtraction turns into the negated product.
 inline Real6Result CellsMultiply(Real6 x, Real6 f, Real6Kernel kernel) {
   Copies cells{};
   const Copies source = CopiesOf(x);
-  const bool inRange = Real6SubtractProducts(cells, source, Real6ToDouble(f), kernel);
-  Real6Result result = RunResult(cells, inRange);
+  const Real6Status status = Real6SubtractProducts(cells, source, Real6ToDouble(f), kernel);
+  Real6Result result = RunResult(cells, status);
   result.value = Negated(result.value);
   return result;
 }
 
-// a / d for a divisor that is not zero.
+// a / d; a zero divisor is refused like Real6Divide refuses it.
 inline Real6Result CellsDivide(Real6 a, Real6 d, Real6Kernel kernel) {
   Copies cells = CopiesOf(a);
-  const bool inRange = Real6DivideCells(cells, Real6ToDouble(d), kernel);
-  return RunResult(cells, inRange);
+  const Real6Status status = Real6DivideCells(cells, Real6ToDouble(d), kernel);
+  return RunResult(cells, status);
 }
 
 }  // namespace gj::test

@@ -1,14 +1,12 @@
-#include "data/manual_input.h"
+#include "screens/manual_input.h"
 
 #include <cstdint>
 
 #include "console/prompts.h"
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
 
 namespace gj {
 namespace {
-
-constexpr std::int16_t kPromptNumberWidth = 2;
 
 void WriteOrderPrompt(Console& console) {
   console.Write("Number of rows <2..");
@@ -16,39 +14,24 @@ void WriteOrderPrompt(Console& console) {
   console.Write(">  : ");
 }
 
-// "A( i, j) = " and "B( i)    = " have the same length, so every answer starts in one column.
-void WriteCellPrompt(Console& console, int row, int column) {
-  console.Write("A(");
-  WriteIntegerField(console, row, kPromptNumberWidth);
-  console.Write(",");
-  WriteIntegerField(console, column, kPromptNumberWidth);
-  console.Write(") = ");
-}
-
-void WriteRightHandSidePrompt(Console& console, int row) {
-  console.Write("B(");
-  WriteIntegerField(console, row, kPromptNumberWidth);
-  console.Write(")    = ");
-}
-
 void WriteRowHeading(Console& console, int row) {
   console.WriteLineEnd();
-  console.Write("row ");
-  WriteIntegerField(console, row, kPromptNumberWidth);
-  console.Write(":");
+  WriteIndexedPrompt(console, "row ", row, ":");
   console.WriteLineEnd();
 }
 
 // Asks for the cells of one row and its right-hand side; false when the input has ended.
+// "A( i, j) = " and "B( i)    = " have the same length, so every answer starts in one column.
 bool InputRow(Console& console, AugmentedMatrix& matrix, int n, int row) {
   WriteRowHeading(console, row);
   for (int column = 1; column <= n; ++column) {
     PromptReal(
-        console, [&] { WriteCellPrompt(console, row, column); }, matrix(row, column));
+        console, [&] { WriteIndexedPrompt(console, "A(", row, column, ") = "); },
+        matrix(row, column));
     if (console.Ended()) return false;
   }
   PromptReal(
-      console, [&] { WriteRightHandSidePrompt(console, row); }, matrix(row, n + 1));
+      console, [&] { WriteIndexedPrompt(console, "B(", row, ")    = "); }, matrix(row, n + 1));
   return !console.Ended();
 }
 

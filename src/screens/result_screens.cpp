@@ -1,10 +1,10 @@
-#include "solver/result_commands.h"
+#include "screens/result_screens.h"
 
 #include <string_view>
 
 #include "console/keyboard.h"
 #include "console/prompts.h"
-#include "numeric/number_text.h"
+#include "numeric/real_text.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
 
@@ -38,10 +38,12 @@ void ShowTable(Console& console, const Workspace& workspace, std::string_view he
 
 void EnsureSolved(Console& console, Workspace& workspace) {
   if (!workspace.Solved) {
-    const EliminationResult result = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix,
-                                                 workspace.Determinant, workspace.Solved);
-    workspace.DeterminantOutOfRange = result == EliminationResult::SolvedDeterminantOutOfRange;
-    if (result == EliminationResult::Overflow) {
+    const Elimination elimination = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix);
+    workspace.Determinant = elimination.determinant;
+    workspace.Solved = elimination.Solved();
+    workspace.DeterminantOutOfRange =
+        elimination.result == EliminationResult::SolvedDeterminantOutOfRange;
+    if (elimination.result == EliminationResult::Overflow) {
       ShowNotice(console, "> NUMBER OUT OF RANGE");
       return;
     }

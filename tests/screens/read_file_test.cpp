@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "data/data_file.h"
 #include "screens.h"
+#include "screens/file_screens.h"
 #include "support/run_program.h"
 #include "support/stream_console.h"
 #include "workspace/workspace.h"
@@ -98,7 +98,7 @@ const ReadCase kCases[] = {
 };
 
 // The cell that holds the k-th value of a file of order n (A row by row, then B).
-std::pair<int, int> CellOfValue(int n, int k) {
+std::pair<int, int> FileCell(int n, int k) {
   if (k < n * n) return {k / n + 1, k % n + 1};
   return {k - n * n + 1, n + 1};
 }
@@ -128,12 +128,12 @@ AugmentedMatrix ExpectedMatrix(const ReadCase& c) {
   if (c.outcome == Outcome::OrderRejected) return matrix;
   const int count = static_cast<int>(c.values.size());
   for (int k = 0; k < count; ++k) {
-    const auto [row, column] = CellOfValue(c.order, k);
+    const auto [row, column] = FileCell(c.order, k);
     matrix(row, column) = Real6FromInteger(c.values[k]);
   }
   // A value that is not valid, or missing, reads as 0.
   if (c.outcome == Outcome::ValueRejected) {
-    const auto [row, column] = CellOfValue(c.order, count);
+    const auto [row, column] = FileCell(c.order, count);
     matrix(row, column) = Real6{};
   }
   return matrix;

@@ -1,6 +1,6 @@
-#include "console/held_signals.h"
+#include "process/held_signals.h"
 
-#include "console/process_cleanup.h"
+#include "process/ending_signals.h"
 
 namespace gj {
 

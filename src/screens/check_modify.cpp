@@ -1,15 +1,14 @@
-#include "data/check_modify.h"
+#include "screens/check_modify.h"
 
 #include <cstdint>
 
 #include "console/prompts.h"
-#include "numeric/number_text.h"
+#include "numeric/integer_text.h"
 #include "solver/matrix_table.h"
 
 namespace gj {
 namespace {
 
-constexpr std::int16_t kPromptNumberWidth = 2;
 constexpr std::int16_t kStopAnswer = 0;
 constexpr std::int16_t kFirstIndex = 1;
 
@@ -24,14 +23,6 @@ void WriteColumnPrompt(Console& console, int n) {
   console.Write("col <1..");
   WriteIntegerField(console, n + 1, kPromptNumberWidth);
   console.Write(">               : ");
-}
-
-void WriteValuePrompt(Console& console, int row, int column) {
-  console.Write("A[");
-  WriteIntegerField(console, row, kPromptNumberWidth);
-  console.Write(",");
-  WriteIntegerField(console, column, kPromptNumberWidth);
-  console.Write("] = ");
 }
 
 void ShowTable(Console& console, const Workspace& workspace) {
@@ -60,7 +51,7 @@ bool ModifyOneCell(Console& console, Workspace& workspace) {
   // A refused answer stores its own value in the cell; the change is judged against this one.
   const Real6 before = cell;
   PromptReal(
-      console, [&] { WriteValuePrompt(console, row, column); }, cell);
+      console, [&] { WriteIndexedPrompt(console, "A[", row, column, "] = "); }, cell);
   if (Real6Compare(cell, before) != Real6Order::Equal) workspace.Solved = false;
   return !console.Ended();
 }

@@ -1,0 +1,121 @@
+#pragma once
+// The prose of --help and of each subcommand's --help. The menu's key list comes from the menu's
+// own rows (app/menu_table.h), each subcommand's name, usage line and options from its row
+// (app/subcommands.h).
+
+#include <string_view>
+
+namespace gj {
+
+// The program's --help: its usage lines, the head, the menu's key list, then the tail.
+inline constexpr std::string_view kProgramHelpHead =
+    R"(
+Solves a square system of linear equations A x = B of order 2 to 20 by
+Gauss-Jordan elimination without row exchanges, and shows the determinant of A,
+the inverse of A and the solution x. Every number is a 6-byte binary
+floating-point value of about 12 significant digits. Without arguments the
+program starts its menu, which reads no environment variables and no settings.
+
+Menu keys (one key, no Enter; lower case works too):
+)";
+inline constexpr std::string_view kProgramHelpTail =
+    R"(A result or a notice waits at " CR:" for Enter. The elimination works in place:
+after a successful D, I or S the system held, and what W writes, is the identity
+with x as its right-hand side.
+
+Ctrl+Z is an ordinary key. To stop the program, send it SIGTSTP from another
+terminal (kill -TSTP PID); fg brings it back with its screen redrawn.
+
+Data file: plain text, one number per line, CR LF line ends (LF alone is read
+too). Line 1 is the order N; then the N*N coefficients row by row, then the N
+right-hand sides, each in 17 characters such as " 2.5000000000E+00".
+
+Commands for scripts: solve, inverse and determinant read each FILE (a path as
+given; - or no FILE: standard input) as R reads the data file, and print the
+solution, the inverse or the determinant on standard output, with LF line ends
+and no menu; check prints how far the solution can be trusted. Their options:
+gaussjordan solve --help. For example:
+  gaussjordan solve -w 12 -d -1 examples/SYSTEM3.DAT
+
+Scripting the menu: when standard input is not a terminal, every byte is one
+keystroke, and CR, LF or CR LF is Enter. To read SYS.DAT and show its solution:
+  printf 'lsys\nrs\ne' | gaussjordan
+
+Exit status: 0 after E, or when a command gave the result of every FILE; 1 when
+a FILE failed; 2 for a bad argument; 255 after Ctrl+C or when the input ends;
+NNN after the report "Runtime error NNN at SSSS:OOOO.".
+
+Options:
+  --help     show this text and exit
+  --version  show the name and version and exit
+
+The manual page gaussjordan(1) tells more.
+)";
+
+// A subcommand's --help: "Usage: ...", its own text, the common text, the option lines (those
+// of the display settings, its own, --quiet where it takes it), the end.
+inline constexpr std::string_view kSolveDoes =
+    R"(Solves A x = B of each FILE by the elimination of S, and prints the rows of
+the solution x as the S screen shows them for the same field width and decimals.
+When fewer than 4 digits of x can be trusted (see gaussjordan check --help), a
+warning line follows on standard error; the exit status stays 0.
+)";
+inline constexpr std::string_view kSolvePlainOption =
+    R"(      --plain       each value in the data file's 17-character form, one a
+                    line, with no row numbers
+)";
+inline constexpr std::string_view kInverseDoes =
+    R"(Inverts A of each FILE by the elimination of I, and prints the rows of the
+inverse as the I screen shows them for the same field width and decimals.
+When fewer than 4 digits of the inverse X can be trusted (the residual of
+A X = I and the condition, as gaussjordan check works them out), a warning line
+follows on standard error; the exit status stays 0.
+)";
+inline constexpr std::string_view kInversePlainOption =
+    R"(      --plain       each row on a line, its values in the data file's
+                    17-character form separated by a blank, with no row numbers
+)";
+inline constexpr std::string_view kDeterminantDoes =
+    R"(Computes the determinant of A of each FILE by the elimination of D, and prints
+it as D does after "DETERMINANT = ": 17 characters, a blank or - first.
+)";
+inline constexpr std::string_view kDeterminantPlainOption =
+    R"(      --plain       accepted; the determinant is always in that form
+)";
+inline constexpr std::string_view kCheckDoes =
+    R"(Solves A x = B of each FILE as solve does and prints how far x can be trusted,
+one fact a line, its name first:
+  order      N
+  residual   max |B - A x| / (|A| |x| + |B|), B - A x summed exactly from the
+             numbers as they are held; |.| is the largest row sum of magnitudes
+  condition  |A| |X|, X the inverse that the elimination left
+  digits     the significant digits of x that can be trusted, 0 to 11: the
+             largest d with condition x residual at most 10^-d
+)";
+inline constexpr std::string_view kCheckPlainOption =
+    R"(      --plain       the residual, the condition and the digits alone, one a line
+)";
+inline constexpr std::string_view kCommandCommonHelp =
+    R"(
+Each FILE is a path used as given; - or no FILE reads standard input. It is read
+as the menu's R reads the data file. With more than one FILE, each result comes
+under a line "==> FILE <==", after an empty line but the first.
+
+Options:
+)";
+inline constexpr std::string_view kDisplayOptionsHelp =
+    R"(  -w, --width=N     the field width of each value, 1..99 (default 10)
+  -d, --decimals=N  the decimals of each value, -1..99 (default 4);
+                    -1 selects floating-point notation
+)";
+inline constexpr std::string_view kQuietOptionHelp =
+    R"(      --quiet       no warning when few digits can be trusted
+)";
+inline constexpr std::string_view kCommandEndHelp =
+    R"(      --help        show this text and exit
+
+Exit status: 0 when every FILE gave its result; 1 when any failed, which writes
+"gaussjordan: FILE: MESSAGE" on standard error; 2 for a usage error.
+)";
+
+}  // namespace gj

@@ -1,0 +1,35 @@
+#include "data/system_read.h"
+
+namespace gj {
+
+void ReadValues::Add(Real6 value, std::string_view token) {
+  // Room for the tokens of the data file's own form at once.
+  constexpr std::size_t kUsualTokenLength = 16;
+  if (count_ == 0) text_.reserve(kMaxSystemValues * kUsualTokenLength);
+  values_[count_] = value;
+  text_.append(token);
+  ends_[count_] = static_cast<std::uint32_t>(text_.size());
+  ++count_;
+}
+
+std::string_view ReadValues::Token(std::size_t k) const {
+  const std::size_t start = k == 0 ? 0 : ends_[k - 1];
+  return std::string_view(text_).substr(start, ends_[k] - start);
+}
+
+void PutIntoSystem(const SystemRead& read, std::int8_t& rowCount, AugmentedMatrix& matrix) {
+  if (!read.orderAccepted) return;
+  const int n = read.order;
+  rowCount = static_cast<std::int8_t>(n);
+  const std::size_t count = read.values.Count();
+  for (std::size_t k = 0; k < count; ++k) {
+    const CellIndex cell = CellOfValue(n, k);
+    matrix(cell.row, cell.column) = read.values.Value(k);
+  }
+  if (count < read.ValuesExpected()) {
+    const CellIndex cell = CellOfValue(n, count);
+    matrix(cell.row, cell.column) = Real6{};
+  }
+}
+
+}  // namespace gj

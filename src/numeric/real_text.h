@@ -1,0 +1,34 @@
+#pragma once
+// Real6 values as text: in fixed or floating-point notation, in a field, and as the twelve
+// decimal digits that both notations round.
+
+#include <array>
+#include <cstdint>
+
+#include "numeric/integer_text.h"
+#include "numeric/real6.h"
+#include "numeric/text_stream.h"
+
+namespace gj {
+
+// The decimals that select floating-point notation in WriteRealField.
+inline constexpr std::int16_t kFloatingPointNotation = -1;
+// Floating-point notation in this width keeps all 11 significant digits: the width of the data
+// file's values and of the determinant line.
+inline constexpr std::int16_t kFullPrecisionWidth = 17;
+
+// Twelve decimal digits d0..d11 and the exponent E: the magnitude is about d0.d1...d11 x 10^E.
+struct DecimalDigitString {
+  std::array<std::uint8_t, 12> digits{};
+  std::int16_t exponent = 0;
+};
+
+// code 0..11: fixed notation with that many decimals; -2..-11: floating-point notation with that
+// many significant digits. Other codes are brought into -11..11 first.
+NumberText RealToText(Real6 value, std::int16_t code);
+// decimals 0 or more: fixed notation; below 0: floating-point notation in the width. The text of
+// RealToText, right-aligned in the width and never cut.
+void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::int16_t decimals);
+DecimalDigitString DecimalDigits(Real6 value);
+
+}  // namespace gj

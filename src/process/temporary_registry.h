@@ -1,0 +1,17 @@
+#pragma once
+// The one temporary file that must not outlive the run: the careful writer registers it while it
+// exists under a name, and every abnormal way out of the program (a signal handler, the run-time
+// error report, an uncaught exception) removes it.
+
+#include <string_view>
+
+namespace gj {
+
+// The file is removed by RemoveTemporaryFile until it is forgotten. One at a time; false when the
+// path is too long to be held (nothing is registered then).
+bool RegisterTemporaryFile(std::string_view path);
+void ForgetTemporaryFile();
+// Removes the registered file now. Async-signal-safe.
+void RemoveTemporaryFile();
+
+}  // namespace gj
