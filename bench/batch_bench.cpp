@@ -18,11 +18,9 @@
 
 #include "app/output_buffer.h"
 #include "data/data_file.h"
-#include "data/file_source.h"
+#include "data/system_read.h"
 #include "fixtures.h"
 #include "numeric/string_stream.h"
-#include "numeric/text_field.h"
-#include "numeric/text_lines.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
 
@@ -44,11 +42,7 @@ class BatchFiles {
   BatchFiles() {
     if (!directory_.Ok()) return;
     const std::string first = directory_.Path() + "/written.dat";
-    {
-      QuietConsole console;
-      Workspace workspace = SystemWorkspace(first);
-      WriteToFile(console.Get(), workspace);
-    }
+    if (!WriteSystemFile(SystemWorkspace(first))) return;
     std::ifstream written(first, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(written),
                             std::istreambuf_iterator<char>()};
@@ -112,12 +106,10 @@ void SolveInProcess(benchmark::State& state) {
   StringTarget table;
   std::size_t next = 0;
   for (auto _ : state) {
-    FileSource file;
-    const bool read = file.Open(files.Paths()[next]) && ReadSystem(file, workspace);
-    file.Close();
-    const EliminationResult result = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix,
-                                                 workspace.Determinant, workspace.Solved);
-    if (!read || result != EliminationResult::Solved) {
+    const SystemRead read = ReadSystemFile(files.Paths()[next]);
+    PutIntoSystem(read, workspace.RowCount, workspace.AugmentedMatrix);
+    const Elimination elimination = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix);
+    if (!read.Complete() || elimination.result != EliminationResult::Solved) {
       return state.SkipWithError("the system was not read and solved");
     }
     const int n = workspace.RowCount;

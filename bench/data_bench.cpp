@@ -1,8 +1,10 @@
-// The data file commands on a real 20x20 file in a temporary directory: R (ReadFromFile) and W
-// (WriteToFile, which writes a temporary copy, syncs it and renames it over the file).
+// The data file's engines on a real 20x20 file in a temporary directory: the reader of R
+// (ReadSystemFile, then the values put into the system) and the careful writer of W
+// (WriteFileSafely, which writes a temporary copy, syncs it and renames it over the file).
 #include <benchmark/benchmark.h>
 
 #include "data/data_file.h"
+#include "data/system_read.h"
 #include "fixtures.h"
 
 namespace gj::bench {
@@ -11,27 +13,30 @@ namespace {
 void ReadDataFile(benchmark::State& state) {
   const ScratchDirectory directory;
   if (!directory.Ok()) return state.SkipWithError("no temporary directory");
-  QuietConsole console;
   Workspace workspace = SystemWorkspace(directory.Path() + "/TMP.DAT");
-  WriteToFile(console.Get(), workspace);
+  if (!WriteSystemFile(workspace)) return state.SkipWithError("the file was not written");
+  bool complete = true;
   for (auto _ : state) {
-    ReadFromFile(console.Get(), workspace);
+    const SystemRead read = ReadSystemFile(workspace.FileName);
+    PutIntoSystem(read, workspace.RowCount, workspace.AugmentedMatrix);
+    complete = complete && read.Complete();
     benchmark::ClobberMemory();
   }
-  if (!workspace.DataPresent) state.SkipWithError("the file was not read");
+  if (!complete) state.SkipWithError("the file was not read");
 }
 
 void WriteDataFile(benchmark::State& state) {
   const ScratchDirectory directory;
   if (!directory.Ok()) return state.SkipWithError("no temporary directory");
-  QuietConsole console;
-  Workspace workspace = SystemWorkspace(directory.Path() + "/TMP.DAT");
+  const Workspace workspace = SystemWorkspace(directory.Path() + "/TMP.DAT");
+  bool written = true;
   for (auto _ : state) {
-    WriteToFile(console.Get(), workspace);
+    written = WriteSystemFile(workspace) && written;
     benchmark::ClobberMemory();
   }
-  ReadFromFile(console.Get(), workspace);
-  if (!workspace.DataPresent) state.SkipWithError("the file written could not be read");
+  if (!written || !ReadSystemFile(workspace.FileName).Complete()) {
+    state.SkipWithError("the file written could not be read");
+  }
 }
 
 BENCHMARK(ReadDataFile);

@@ -1,11 +1,10 @@
 #include "fixtures.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/atomic_write.h"
+#include "data/data_file.h"
 #include "operands.h"
 
 namespace gj::bench {
@@ -31,17 +30,6 @@ ScratchDirectory::~ScratchDirectory() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
-QuietConsole::QuietConsole()
-    : input_(open("/dev/null", O_RDONLY)),
-      output_(open("/dev/null", O_WRONLY)),
-      console_(input_, output_) {}
-
-QuietConsole::~QuietConsole() {
-  console_.Flush();
-  close(input_);
-  close(output_);
-}
-
 Workspace SystemWorkspace(const std::string& fileName) {
   Workspace workspace;
   InitWorkspace(workspace);
@@ -55,6 +43,11 @@ Workspace SystemWorkspace(const std::string& fileName) {
   workspace.DataPresent = true;
   workspace.FileName = fileName;
   return workspace;
+}
+
+bool WriteSystemFile(const Workspace& workspace) {
+  return WriteFileSafely(workspace.FileName,
+                         DataFileText(workspace.RowCount, workspace.AugmentedMatrix)) == 0;
 }
 
 }  // namespace gj::bench

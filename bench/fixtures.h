@@ -1,10 +1,9 @@
 #pragma once
-// What the data file and session benchmarks set up: a scratch directory, a console on /dev/null
-// and a workspace holding the pool's system of order 20.
+// What the data file and session benchmarks set up: a scratch directory and a workspace holding
+// the pool's system of order 20, with the data file that W writes for it.
 
 #include <string>
 
-#include "console/descriptor_console.h"
 #include "workspace/workspace.h"
 
 namespace gj::bench {
@@ -26,25 +25,11 @@ class ScratchDirectory {
   std::string path_;
 };
 
-// A console in stream mode whose input and output are /dev/null.
-class QuietConsole {
- public:
-  QuietConsole();
-  ~QuietConsole();
-  QuietConsole(const QuietConsole&) = delete;
-  QuietConsole& operator=(const QuietConsole&) = delete;
-
-  Console& Get() { return console_; }
-
- private:
-  int input_;
-  int output_;
-  DescriptorConsole console_;
-};
-
 inline constexpr int kFileOrder = MaxRows;
 
 // The pool's system of order 20, present, with its file named `fileName`.
 Workspace SystemWorkspace(const std::string& fileName);
+// Writes the workspace's system to its file as W writes it; false when that failed.
+bool WriteSystemFile(const Workspace& workspace);
 
 }  // namespace gj::bench

@@ -8,7 +8,7 @@
 #include "numeric/integer_text.h"
 #include "numeric/real_parse.h"
 #include "numeric/real_text.h"
-#include "numeric/token_read.h"
+#include "numeric/string_stream.h"
 
 namespace gj::bench {
 namespace {
@@ -21,7 +21,7 @@ constexpr int kUnitBits = 53;           // a double's significand: the draws of 
 constexpr int kDoubleFractionBits = 52;
 constexpr int kDoubleBias = 1023;
 constexpr std::uint64_t kDoubleExponentMask = 0x7FF;
-constexpr int kDroppedBits = kDoubleFractionBits - (kSignificandBits - 1);
+constexpr int kDroppedBits = kDoubleFractionBits - (Real6Format::kSignificandBits - 1);
 
 constexpr std::int16_t kFileValueWidth = 17;
 constexpr std::int16_t kFloatingPointNotation = -1;
@@ -55,8 +55,8 @@ Real6 Real6FromDouble(double value) {
   const int exponent =
       static_cast<int>((bits >> kDoubleFractionBits) & kDoubleExponentMask) - kDoubleBias;
   const std::uint64_t fraction = (bits & ((std::uint64_t{1} << kDoubleFractionBits) - 1));
-  return Real6Pack(std::signbit(value), exponent + kReal6Bias,
-                   kHiddenBit | fraction >> kDroppedBits);
+  return Real6Pack(std::signbit(value), exponent + Real6Format::kBias,
+                   Real6Format::kHiddenBit | fraction >> kDroppedBits);
 }
 
 Operands MakeOperands() {

@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "data/data_file.h"
 #include "fixtures.h"
 
 extern char** environ;
@@ -155,11 +154,7 @@ void RunSession(benchmark::State& state, const ScratchDirectory& directory) {
   const InDirectory inside(directory.Path());
   if (!directory.Ok() || !inside.Entered()) return state.SkipWithError("no temporary directory");
   const std::string dataFile = directory.Path() + "/TMP.DAT";
-  {
-    QuietConsole console;
-    Workspace workspace = SystemWorkspace(dataFile);
-    WriteToFile(console.Get(), workspace);
-  }
+  if (!WriteSystemFile(SystemWorkspace(dataFile))) return state.SkipWithError("no data file");
   Measure(state, GJ_PROGRAM_PATH, kSessionKeys, dataFile, FileBytes(dataFile));
 }
 

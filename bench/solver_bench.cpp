@@ -54,12 +54,12 @@ void EliminateInReal6(benchmark::State& state, Real6Kernel kernel) {
   const int n = static_cast<int>(state.range(0));
   const AugmentedMatrix system = Real6System(MakeSystem(MakeOperands(), n), n);
   AugmentedMatrix matrix = system;
-  Real6 determinant;
-  bool solved = false;
+  bool solved = true;
   for (auto _ : state) {
     Restore(matrix, system, n);
-    benchmark::DoNotOptimize(
-        gj::GaussJordan(static_cast<std::int8_t>(n), matrix, determinant, solved, kernel));
+    const Elimination elimination = gj::GaussJordan(static_cast<std::int8_t>(n), matrix, kernel);
+    benchmark::DoNotOptimize(elimination);
+    solved = solved && elimination.Solved();
     benchmark::ClobberMemory();
   }
   if (!solved) state.SkipWithError("the system was not solved");

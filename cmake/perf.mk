@@ -1,7 +1,7 @@
 # Benchmarks and fuzzing, included from the top-level Makefile.
 #   make bench [BENCH_ARGS='--benchmark_filter=Real6']
-#       an optimised build in $(BUILD_DIR)/bench; prints the benchmark table, then one line per
-#       anchor with the ratio of ours to it and the target
+#       an optimised build in $(BUILD_DIR)/bench; runs the benchmark program of each layer, which
+#       prints its table, then one line per anchor with the ratio of ours to it and the target
 #   make fuzz [FUZZ_SECONDS=60] [FUZZ_TARGETS='text_to_number data_file session']
 #       a clang build with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in
 #       $(BUILD_DIR)/fuzz; runs each target for FUZZ_SECONDS on a scratch copy of its seed corpus
@@ -22,9 +22,13 @@ FUZZ_CXX ?= clang++
 $(BENCH_DIR)/CMakeCache.txt: | check-tools
 	$(CMAKE) -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DGJ_BUILD_BENCH=ON -DGJ_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 
+BENCH_PROGRAMS := gj_bench_numeric gj_bench_solver gj_bench_data gj_bench_app
+
 bench: $(BENCH_DIR)/CMakeCache.txt
 	$(CMAKE) --build $(BENCH_DIR) -j $(JOBS) --target gj_bench
-	$(BENCH_DIR)/bench/gj_bench $(BENCH_ARGS)
+	@for program in $(BENCH_PROGRAMS); do \
+	  echo "== $$program"; $(BENCH_DIR)/bench/$$program $(BENCH_ARGS) || exit 1; \
+	done
 
 # A fuzz target needs clang and the libFuzzer runtime; a one-line target, linked, shows both.
 check-fuzz-tools: | check-tools

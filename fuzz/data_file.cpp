@@ -1,5 +1,6 @@
-// Any bytes as the data file that R reads. Nothing may crash; when the file is accepted, W, R and
-// W again give a second file byte-identical to the first.
+// Any bytes as the data file that R reads. Nothing may crash; the reader's outcome is consistent
+// (a refused file tells where it stopped, an accepted one holds every value with its token), and
+// when the file is accepted, W, R and W again give a second file byte-identical to the first.
 #include "data/data_file.h"
 
 #include <cstddef>
@@ -7,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/descriptor_console.h"
+#include "data/atomic_write.h"
+#include "data/system_read.h"
 #include "scratch.h"
 #include "workspace/workspace.h"
 
 namespace {
 
-constexpr int kMinimumOrder = 2;
 constexpr std::size_t kValueLineLength = 19;  // 17 characters and CR LF
 
 void Check(bool condition) {
@@ -22,27 +23,39 @@ void Check(bool condition) {
 
 struct Scratch {
   gj::fuzz::ScratchDirectory directory;
-  gj::fuzz::NullDevice null;
   std::string file = directory.Path() + "/TMP.DAT";
 };
-
-// Reads the file into a fresh workspace with a fresh console (a notice's pause meets the end of
-// the console's input); true when it was accepted.
-bool Read(const Scratch& scratch, gj::Workspace& workspace) {
-  gj::DescriptorConsole console(scratch.null.Input(), scratch.null.Output());
-  gj::ReadFromFile(console, workspace);
-  return workspace.DataPresent;
-}
-
-void Write(const Scratch& scratch, gj::Workspace& workspace) {
-  gj::DescriptorConsole console(scratch.null.Input(), scratch.null.Output());
-  gj::WriteToFile(console, workspace);
-}
 
 // The size of a file of order n: the order's digits, CR LF, and n^2 + n value lines.
 std::size_t FileSize(int n) {
   const std::size_t digits = n < 10 ? 1 : 2;
   return digits + 2 + kValueLineLength * static_cast<std::size_t>(n * n + n);
+}
+
+void CheckOutcome(const gj::SystemRead& read, std::size_t size) {
+  Check(read.values.Count() <= (read.orderAccepted ? read.ValuesExpected() : 0));
+  if (read.Complete()) {
+    Check(read.orderAccepted && read.values.Count() == read.ValuesExpected());
+    for (std::size_t k = 0; k < read.values.Count(); ++k) Check(!read.values.Token(k).empty());
+    return;
+  }
+  // Where the reading stopped lies inside the file: no more lines than it has bytes, plus one.
+  if (read.problem != gj::ReadProblem::OpenFailed) Check(read.line >= 1 && read.line <= size + 1);
+  if (read.problem == gj::ReadProblem::DataEnded) Check(read.token.empty());
+  if (read.problem == gj::ReadProblem::ValueRefused ||
+      read.problem == gj::ReadProblem::OrderRefused) {
+    Check(!read.token.empty() && read.conversion != gj::ConversionStatus::Ok);
+  }
+}
+
+// The system of an accepted file, written as W writes it.
+std::string Written(const gj::SystemRead& read, const std::string& file) {
+  gj::Workspace workspace;
+  gj::InitWorkspace(workspace);
+  gj::PutIntoSystem(read, workspace.RowCount, workspace.AugmentedMatrix);
+  Check(gj::WriteFileSafely(file,
+                            gj::DataFileText(workspace.RowCount, workspace.AugmentedMatrix)) == 0);
+  return gj::fuzz::FileBytes(file);
 }
 
 }  // namespace
@@ -52,22 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scratch.directory.Empty();
   gj::fuzz::PutFile(scratch.file, {reinterpret_cast<const char*>(data), size});
 
-  gj::Workspace workspace;
-  gj::InitWorkspace(workspace);
-  workspace.FileName = scratch.file;
-  if (!Read(scratch, workspace)) return 0;
-  Check(workspace.RowCount >= kMinimumOrder && workspace.RowCount <= gj::MaxRows);
+  const gj::SystemRead read = gj::ReadSystemFile(scratch.file);
+  CheckOutcome(read, size);
+  if (!read.Complete()) return 0;
+  Check(read.order >= gj::MinRows && read.order <= gj::MaxRows);
 
-  Write(scratch, workspace);
-  const std::string first = gj::fuzz::FileBytes(scratch.file);
-  Check(first.size() == FileSize(workspace.RowCount));
-
-  gj::Workspace again;
-  gj::InitWorkspace(again);
-  again.FileName = scratch.file;
-  Check(Read(scratch, again));
-  Check(again.RowCount == workspace.RowCount);
-  Write(scratch, again);
-  Check(gj::fuzz::FileBytes(scratch.file) == first);
+  const std::string first = Written(read, scratch.file);
+  Check(first.size() == FileSize(read.order));
+  const gj::SystemRead again = gj::ReadSystemFile(scratch.file);
+  Check(again.Complete() && again.order == read.order);
+  Check(Written(again, scratch.file) == first);
   return 0;
 }

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "bytes/control_bytes.h"
 #include "numeric/integer_text.h"
 #include "numeric/real_parse.h"
 #include "numeric/real_text.h"
+#include "numeric/string_stream.h"
 #include "numeric/token_read.h"
 
 namespace {
@@ -62,7 +64,7 @@ void CheckInteger(std::string_view token) {
   if (!IsPlainDecimal(token)) return;
   std::int64_t expected = 0;
   const bool fits = DecimalValue(token, expected);
-  const bool accepted = !read.failed && read.unconsumed == 0;
+  const bool accepted = !read.Failed() && read.unconsumed == 0;
   Check(accepted == fits);
   if (accepted) Check(read.value == expected);
 }
@@ -82,14 +84,14 @@ void CheckAcceptedReal(gj::Real6 value) {
   // The sign place is a blank unless the value is negative; the token is the text without it.
   const std::string_view token = std::string_view(written).substr(written.front() == ' ' ? 1 : 0);
   const gj::RealConversion again = gj::TextToReal(token);
-  Check(!again.failed && again.unconsumed == 0);
+  Check(!again.Failed() && again.unconsumed == 0);
   Check(FileText(again.value) == written);
 }
 
 void CheckReal(std::string_view token) {
   const gj::RealConversion read = gj::TextToReal(token);
   Check(read.unconsumed <= token.size());
-  if (!read.failed && read.unconsumed == 0) CheckAcceptedReal(read.value);
+  if (!read.Failed() && read.unconsumed == 0) CheckAcceptedReal(read.value);
 }
 
 // Reads the bytes as a stream of real numbers in the calling pattern (token, line skip, status)
@@ -102,16 +104,17 @@ void CheckRealStream(std::string_view bytes) {
   for (std::size_t reads = 0;; ++reads) {
     Check(reads <= bytes.size() + 1);
     const gj::Real6 value = gj::ReadRealToken(source);
-    const bool missing = source.TokenMissing;
     gj::SkipToNextLine(source);
-    const std::uint16_t status = gj::IoResult(source);
+    const std::uint16_t status = source.IoResult();
     Check(status == 0 || status == gj::kInvalidNumericFormat);
     if (status != 0) {
       Check(value == gj::Real6{});
       continue;
     }
-    if (missing) break;
     CheckAcceptedReal(value);
+    // A read at the end of the data (or at a character 26) gives 0 and stays there.
+    const int next = source.Peek();
+    if (next == gj::kEndOfData || next == gj::kEndOfDataMark) break;
   }
 }
 

@@ -157,22 +157,24 @@ IntegerConversion ExponentText(std::string_view rest) {
   return exponent;
 }
 
-// The accumulated value times 10^t, for t from -74 to 38: below -36 a division by 10^36 comes
-// first (it cannot fail), which rounds once more. Scaling by 10^0 would multiply by exactly 1.
-Real6Result ScaleInTwoSteps(std::uint64_t bits, int t) {
-  Real6 value = Real6FromBits(bits);
+// The accumulated value's pattern times 10^t, for t from -74 to 38: below -36 a division by
+// 10^36 comes first (it cannot fail), which rounds once more. Scaling by 10^0 would multiply by
+// exactly 1. Nothing when the scaling fails. The values stay 48-bit patterns (Real6Bits), which
+// the compilers keep in registers.
+std::optional<std::uint64_t> ScaleInTwoSteps(std::uint64_t bits, int t) {
   if (t < -kScaleStep) {
-    value = Real6Scale(value, -kScaleStep).value;
+    bits = Real6Bits(Real6Scale(Real6FromBits(bits), -kScaleStep).value);
     t += kScaleStep;
   }
-  if (t == 0) return {value};
-  return Real6Scale(value, t);
+  if (t == 0) return bits;
+  const Real6Result scaled = Real6Scale(Real6FromBits(bits), t);
+  if (!scaled.Ok()) return std::nullopt;
+  return Real6Bits(scaled.value);
 }
 
 // The sign, on a value that is not zero: "-0" reads as 0.
-Real6 WithSign(Real6 value, bool negative) {
-  if (negative && !value.IsZero()) value.bytes[5] |= 0x80;
-  return value;
+std::uint64_t WithSign(std::uint64_t bits, bool negative) {
+  return negative && bits != 0 ? bits | Real6Format::kSignBit : bits;
 }
 
 // At most this many digits keep their integer below 2^40 (10^12 - 1 < 2^40).
@@ -183,7 +185,7 @@ constexpr int kExactDigits = 12;
 // most twelve digits no step of the accumulation rounds, so the digits' integer scaled as the
 // general reader scales is what the general reader gives. Any other text, and any scaling that
 // fails, is left to the general reader.
-std::optional<Real6> UsualTextToReal(std::string_view text) {
+std::optional<std::uint64_t> UsualTextToReal(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   const bool negative = p != end && *p == '-';
@@ -210,9 +212,9 @@ std::optional<Real6> UsualTextToReal(std::string_view text) {
     }
     scale += *exponent;
   }
-  const Real6Result scaled = ScaleInTwoSteps(ExactBits(run.integer), scale);
-  if (!scaled.Ok()) return std::nullopt;
-  return WithSign(scaled.value, negative);
+  const std::optional<std::uint64_t> scaled = ScaleInTwoSteps(ExactBits(run.integer), scale);
+  if (!scaled) return std::nullopt;
+  return WithSign(*scaled, negative);
 }
 
 // The digits and the point of a general token, accumulated with every rounding step.
@@ -223,17 +225,23 @@ struct Mantissa {
   ConversionStatus status = ConversionStatus::Ok;
 };
 
+Mantissa RefusedMantissa(ConversionStatus status) {
+  Mantissa m;
+  m.status = status;
+  return m;
+}
+
 Mantissa ReadMantissa(std::string_view text, std::size_t i) {
   Mantissa m;
   const std::size_t integerStart = i;
   i = AccumulateDigits(text, i, m.accumulator);
-  if (i == std::string_view::npos) return {.status = ConversionStatus::BeyondRange};
+  if (i == std::string_view::npos) return RefusedMantissa(ConversionStatus::BeyondRange);
   const bool pointFollows = i < text.size() && text[i] == '.';
-  if (i == integerStart && !pointFollows) return {.status = ConversionStatus::NotANumber};
+  if (i == integerStart && !pointFollows) return RefusedMantissa(ConversionStatus::NotANumber);
   if (pointFollows) {
     const std::size_t fractionStart = ++i;
     i = AccumulateDigits(text, i, m.accumulator);
-    if (i == std::string_view::npos) return {.status = ConversionStatus::BeyondRange};
+    if (i == std::string_view::npos) return RefusedMantissa(ConversionStatus::BeyondRange);
     m.scale = -static_cast<int>(i - fractionStart);
   }
   m.next = i;
@@ -243,7 +251,10 @@ Mantissa ReadMantissa(std::string_view text, std::size_t i) {
 }  // namespace
 
 RealConversion TextToReal(std::string_view text) {
-  if (const std::optional<Real6> usual = UsualTextToReal(text)) return {*usual};
+  // The pattern comes back in a register; the conversion is built in place.
+  if (const std::optional<std::uint64_t> usual = UsualTextToReal(text)) {
+    return {Real6FromBits(*usual)};
+  }
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -259,9 +270,10 @@ RealConversion TextToReal(std::string_view text) {
     mantissa.scale += exponent.value;
     i = text.size() - exponent.unconsumed;
   }
-  const Real6Result scaled = ScaleInTwoSteps(mantissa.accumulator.Bits(), mantissa.scale);
-  if (!scaled.Ok()) return Failure(ConversionStatus::BeyondRange);
-  return {WithSign(scaled.value, negative), text.size() - i};
+  const std::optional<std::uint64_t> scaled =
+      ScaleInTwoSteps(mantissa.accumulator.Bits(), mantissa.scale);
+  if (!scaled) return Failure(ConversionStatus::BeyondRange);
+  return {Real6FromBits(WithSign(*scaled, negative)), text.size() - i};
 }
 
 }  // namespace gj

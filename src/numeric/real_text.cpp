@@ -70,15 +70,18 @@ ScaledDigits ScaleToDigits(std::uint64_t value) {
   int exponent = (binaryExponent * kLog2Numerator + kEstimateOffset) >> kLog2Shift;
   exponent = std::max(exponent, kEstimateFloor);
   // For every non-zero value the scaled y stays well inside the range: these steps cannot fail.
-  Real6 y = Real6Scale(Real6FromBits(magnitude), -exponent).value;
-  if (y.bytes[0] < F::kBias) {
-    y = Real6TimesTen(y).value;
+  std::uint64_t y = Real6Bits(Real6Scale(Real6FromBits(magnitude), -exponent).value);
+  if (static_cast<int>(y & F::kExponentField) < F::kBias) {
+    y = Real6Bits(Real6TimesTen(Real6FromBits(y)).value);
     --exponent;
   }
   // y = significand / 2^fractionBits with y in [1, 10); floor(y x 10^11) holds exactly the digits
   // of its expansion that repeated multiplication of the fraction by ten would give.
-  const int fractionBits = (F::kSignificandBits - 1) - (y.bytes[0] - F::kBias);
-  const Uint128 product = Uint128{Real6Significand(y)} * kFivePower;
+  const int fractionBits =
+      (F::kSignificandBits - 1) - (static_cast<int>(y & F::kExponentField) - F::kBias);
+  const std::uint64_t significand =
+      ((y >> F::kFractionShift) & (F::kHiddenBit - 1)) | F::kHiddenBit;
+  const Uint128 product = Uint128{significand} * kFivePower;
   // The product has up to 66 bits, the shift is 25 to 28: a fixed 128-bit shift by 25 first, then
   // the rest in 64 bits.
   constexpr int kLeastShift = (F::kSignificandBits - 1) - kLargestYExponent - kTwoPower;
