@@ -13,6 +13,10 @@ CMAKE_FLAGS ?=
 RELEASE_DIR := $(BUILD_DIR)/release
 DEBUG_DIR := $(BUILD_DIR)/debug
 SANITIZE_DIR := $(BUILD_DIR)/sanitize
+# A build tree is configured once the generator has written its build file. A configure that
+# failed (a package missing) leaves its cache without one, so the tree is configured again, with
+# the same message, until it works.
+BUILD_FILE := $(if $(filter Ninja%,$(CMAKE_GENERATOR)),build.ninja,Makefile)
 
 .PHONY: all run build test test-sanitize format clean check-tools
 
@@ -22,26 +26,26 @@ check-tools:
 	@command -v $(CMAKE) >/dev/null 2>&1 || { echo "cmake is missing: install it (Debian: sudo apt-get install cmake)" >&2; exit 1; }
 	@command -v $${CXX:-c++} >/dev/null 2>&1 || { echo "a C++ compiler is missing: install g++ (Debian: sudo apt-get install g++)" >&2; exit 1; }
 
-$(RELEASE_DIR)/CMakeCache.txt: | check-tools
+$(RELEASE_DIR)/$(BUILD_FILE): | check-tools
 	$(CMAKE) -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DGJ_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 
-build: $(RELEASE_DIR)/CMakeCache.txt
+build: $(RELEASE_DIR)/$(BUILD_FILE)
 	$(CMAKE) --build $(RELEASE_DIR) -j $(JOBS) --target gaussjordan
 
 run: build
 	@$(RELEASE_DIR)/gaussjordan
 
-$(DEBUG_DIR)/CMakeCache.txt: | check-tools
+$(DEBUG_DIR)/$(BUILD_FILE): | check-tools
 	$(CMAKE) -S . -B $(DEBUG_DIR) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 
-test: $(DEBUG_DIR)/CMakeCache.txt
+test: $(DEBUG_DIR)/$(BUILD_FILE)
 	$(CMAKE) --build $(DEBUG_DIR) -j $(JOBS)
 	ctest --test-dir $(DEBUG_DIR) --output-on-failure -j $(JOBS)
 
-$(SANITIZE_DIR)/CMakeCache.txt: | check-tools
+$(SANITIZE_DIR)/$(BUILD_FILE): | check-tools
 	$(CMAKE) -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DGJ_SANITIZE=ON $(CMAKE_FLAGS)
 
-test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
+test-sanitize: $(SANITIZE_DIR)/$(BUILD_FILE)
 	$(CMAKE) --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)

@@ -19,12 +19,12 @@ FUZZ_CXX ?= clang++
 
 .PHONY: bench fuzz fuzz-ci check-fuzz-tools
 
-$(BENCH_DIR)/CMakeCache.txt: | check-tools
+$(BENCH_DIR)/$(BUILD_FILE): | check-tools
 	$(CMAKE) -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DGJ_BUILD_BENCH=ON -DGJ_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 
 BENCH_PROGRAMS := gj_bench_numeric gj_bench_solver gj_bench_data gj_bench_app
 
-bench: $(BENCH_DIR)/CMakeCache.txt
+bench: $(BENCH_DIR)/$(BUILD_FILE)
 	$(CMAKE) --build $(BENCH_DIR) -j $(JOBS) --target gj_bench
 	@for program in $(BENCH_PROGRAMS); do \
 	  echo "== $$program"; $(BENCH_DIR)/bench/$$program $(BENCH_ARGS) || exit 1; \
@@ -39,10 +39,10 @@ check-fuzz-tools: | check-tools
 	  || { echo "the libFuzzer runtime is missing: install it (Debian: sudo apt-get install libclang-rt-14-dev, which comes with clang)" >&2; exit 1; }
 	@rm -f $(FUZZ_DIR)/runtime-probe
 
-$(FUZZ_DIR)/CMakeCache.txt: | check-fuzz-tools
+$(FUZZ_DIR)/$(BUILD_FILE): | check-fuzz-tools
 	CXX=$(FUZZ_CXX) $(CMAKE) -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGJ_BUILD_FUZZ=ON -DGJ_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 
-fuzz: check-fuzz-tools $(FUZZ_DIR)/CMakeCache.txt
+fuzz: check-fuzz-tools $(FUZZ_DIR)/$(BUILD_FILE)
 	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 	sh fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 

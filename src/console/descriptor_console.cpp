@@ -24,8 +24,18 @@ constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 
 constexpr Keystroke kEnter{kScanEnter, kCarriageReturn};
 
-// How long a partial escape sequence waits for its next byte before it counts as complete.
+// How long after its first byte a partial escape sequence counts as complete.
 constexpr int kEscapeDelayMilliseconds = 30;
+
+// Monotonic, so that a change of the system's time neither cuts nor stretches a wait.
+using Clock = std::chrono::steady_clock;
+
+// The whole milliseconds from now to the deadline, rounded up, so that a wait never ends early;
+// 0 once it has passed.
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
 
 bool ShownAsItIs(std::uint8_t byte) {
   switch (byte) {
@@ -203,12 +213,14 @@ bool DescriptorConsole::InputArrivesWithin(int milliseconds) {
 bool DescriptorConsole::WaitForInput(int milliseconds) {
   std::array<pollfd, 2> watched{{{inputFd_, POLLIN, 0}, {JobControlWakeFd(), POLLIN, 0}}};
   const nfds_t count = jobControl_ ? watched.size() : 1;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   while (true) {
     if (jobControl_) {
       if (TakeRedrawRequest() && redraws_) Redraw();
       if (!TerminalInForeground()) return true;
     }
-    const int result = poll(watched.data(), count, milliseconds);
+    const int timeout = milliseconds == kWaitForever ? kWaitForever : MillisecondsUntil(deadline);
+    const int result = poll(watched.data(), count, timeout);
     if (result < 0 && errno == EINTR) continue;
     if (result > 0 && watched[0].revents == 0) continue;  // only woken by a continue
     return result > 0;
@@ -239,12 +251,20 @@ std::optional<Keystroke> DescriptorConsole::NextTerminalKey() {
   while (true) {
     if (std::optional<Keystroke> key = decoder_.Next()) return key;
     if (inputPosition_ < inputSize_) {
-      decoder_.Push(input_[inputPosition_++]);
-    } else if (decoder_.Waiting() && !InputArrivesWithin(kEscapeDelayMilliseconds)) {
+      Decode(input_[inputPosition_++]);
+    } else if (decoder_.Waiting() && !InputArrivesWithin(MillisecondsUntil(escapeDeadline_))) {
       decoder_.Expire();
     } else if (!FillInput()) {
       return std::nullopt;
     }
+  }
+}
+
+void DescriptorConsole::Decode(std::uint8_t byte) {
+  const bool waiting = decoder_.Waiting();
+  decoder_.Push(byte);
+  if (!waiting && decoder_.Waiting()) {
+    escapeDeadline_ = Clock::now() + std::chrono::milliseconds(kEscapeDelayMilliseconds);
   }
 }
 

@@ -10,6 +10,7 @@
 // console writes a line end and is Ended; Finish() then gives exit code 255.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -84,12 +85,15 @@ class DescriptorConsole final : public Console, private ReportOutput {
   // Reads the next block of input, flushing the output first; false at the end of the input.
   bool FillInput();
   bool InputArrivesWithin(int milliseconds);
-  // Waits until the input has a byte or the time is up (false); redraws after a continue. In the
-  // background it returns true at once, so that the read stops the program.
+  // Waits until the input has a byte or the time is up (false), however often a signal or a
+  // continue wakes it meanwhile; redraws after a continue. In the background it returns true at
+  // once, so that the read stops the program.
   bool WaitForInput(int milliseconds);
   void Redraw();
   std::optional<Keystroke> NextStreamKey();
   std::optional<Keystroke> NextTerminalKey();
+  // Feeds the decoder; a partial sequence that this byte begins sets the escape deadline.
+  void Decode(std::uint8_t byte);
   void EndInput();
   void Stop();
 
@@ -111,6 +115,8 @@ class DescriptorConsole final : public Console, private ReportOutput {
   std::size_t inputPosition_ = 0;
   bool afterCarriageReturn_ = false;  // stream mode: a line feed next belongs to that Enter
   KeyDecoder decoder_;
+  // While the decoder waits: when its partial sequence counts as complete.
+  std::chrono::steady_clock::time_point escapeDeadline_{};
 
   ConsoleLineSource lineSource_{*this};
   bool ended_ = false;

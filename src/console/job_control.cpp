@@ -49,19 +49,26 @@ void SetHandler(int signal, void (*handler)(int), struct sigaction* previous) {
   sigaction(signal, &action, previous);
 }
 
-// Gives the terminal back and stops as the signal's default action would. The stop happens
-// inside raise, with the signal unblocked; Linux discards it in an orphaned process group, and
-// then raise returns at once. Either way the terminal is taken again afterwards (the SIGCONT
-// handler, which follows, finds it taken).
+// Gives the terminal back and stops as the signal's default action would. A SIGTSTP in the
+// foreground stops the whole process group, as the suspend key would, so that a parent in it
+// (make, sh -c) stops too and its shell takes the terminal back; the other stops are the
+// program's own. The stop happens inside kill or raise, with the signal unblocked; Linux
+// discards it in an orphaned process group, and then the call returns at once. Either way the
+// terminal is taken again afterwards (the SIGCONT handler, which follows, finds it taken).
 void OnStop(int signal) {
   const int savedErrno = errno;
+  const bool wholeGroup = signal == SIGTSTP && OwnGroupInForeground();
   ReleaseTerminal();
   SetHandler(signal, SIG_DFL, nullptr);
   sigset_t own{};
   sigemptyset(&own);
   sigaddset(&own, signal);
   sigprocmask(SIG_UNBLOCK, &own, nullptr);
-  raise(signal);
+  if (wholeGroup) {
+    kill(0, SIGTSTP);
+  } else {
+    raise(signal);
+  }
   sigprocmask(SIG_BLOCK, &own, nullptr);
   SetHandler(signal, OnStop, nullptr);
   RetakeTerminal();

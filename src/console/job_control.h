@@ -4,7 +4,9 @@
 // terminal again and asks for the screen to be redrawn. The handlers do no more than that: the
 // redraw is left to the loop that waits for input, which they wake through a descriptor.
 //
-// A stop signal that was ignored when the program started stays ignored.
+// A SIGTSTP while the program's process group has the terminal stops the whole group, so that a
+// parent in it stops as well. A stop signal that was ignored when the program started stays
+// ignored.
 
 namespace gj {
 

@@ -48,15 +48,15 @@ void KeyDecoder::Expire() {
     case State::kUtf8:  // a cut-off character is dropped
       break;
     case State::kEscape:
-      Emit(CharKey(kEscape));
+      EmitEscaped(CharKey(kEscape));
       break;
     case State::kSs3:
       // ESC O alone is Alt+O.
-      Emit(SequenceEmpty() ? AltWith('O') : kNoEntry);
+      EmitEscaped(SequenceEmpty() ? AltWith('O') : kNoEntry);
       break;
     case State::kCsi:  // ESC [ alone is Alt+[, which has no code
     case State::kLinuxFunction:
-      Emit(kNoEntry);
+      EmitEscaped(kNoEntry);
       break;
   }
   state_ = State::kGround;
@@ -95,9 +95,19 @@ void KeyDecoder::PushEscape(std::uint8_t byte) {
     parameters_ = {};
     return;
   }
+  if (byte == kEscape && !altPrefix_) {
+    altPrefix_ = true;
+    return;
+  }
+  state_ = State::kGround;
+  if (altPrefix_) {
+    // ESC ESC without a sequence after it is Alt+Esc; the byte after it is a key of its own.
+    EmitEscaped(CharKey(kEscape));
+    PushGround(byte);
+    return;
+  }
   // ESC and any other byte is Alt with that key; a UTF-8 character's remaining bytes are then
   // stray and dropped.
-  state_ = State::kGround;
   Emit(AltWith(byte));
 }
 
@@ -153,7 +163,7 @@ void KeyDecoder::FinishSequence(std::uint8_t finalByte) {
     }
   }
   state_ = State::kGround;
-  Emit(key);
+  EmitEscaped(key);
 }
 
 bool KeyDecoder::SequenceEmpty() const {
@@ -176,6 +186,11 @@ void KeyDecoder::PushUtf8(std::uint8_t byte) {
 
 void KeyDecoder::Emit(Keystroke key) {
   ready_.push_back(key);
+}
+
+void KeyDecoder::EmitEscaped(Keystroke key) {
+  Emit(altPrefix_ ? AltOf(key) : key);
+  altPrefix_ = false;
 }
 
 }  // namespace gj

@@ -6,7 +6,8 @@
 // Keys with a character (printable, control bytes, UTF-8 of a code page 437 glyph) give that
 // character code. Keys that the terminal sends as escape sequences give character code 0 and the
 // scan code whose KeyTranslationTable entry is the key's code; keys without an entry, and unknown
-// sequences, give scan code 03h, whose entry is 0.
+// sequences, give scan code 03h, whose entry is 0. An ESC before a whole sequence (as terminals
+// send Alt with a cursor or function key) gives the Alt code of that key.
 
 #include <array>
 #include <cstdint>
@@ -54,8 +55,11 @@ class KeyDecoder {
   void FinishSequence(std::uint8_t finalByte);
   bool SequenceEmpty() const;
   void Emit(Keystroke key);
+  // Emits what an escape state ends in, as Alt with it after a second ESC.
+  void EmitEscaped(Keystroke key);
 
   State state_ = State::kGround;
+  bool altPrefix_ = false;  // ESC ESC: the sequence that follows is a key with Alt
   Parameters parameters_;
   Utf8Decoder utf8_;
   std::deque<Keystroke> ready_;

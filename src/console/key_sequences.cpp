@@ -49,6 +49,10 @@ constexpr KeyVariants kF11{Scan(kScanF11), Scan(kScanShiftF11), Scan(kScanCtrlF1
 constexpr KeyVariants kF12{Scan(kScanF12), Scan(kScanShiftF12), Scan(kScanCtrlF12),
                            Scan(kScanAltF12)};
 
+// The keys above but F1 to F10, which FunctionKey makes: for the Alt code after an ESC ESC.
+constexpr std::array kNamedKeys{kUp,   kDown, kRight,  kLeft,     kHome,        kEnd, kIns, kDel,
+                                kPgUp, kPgDn, kCentre, kShiftTab, kKeypadEnter, kF11, kF12};
+
 // Keys named by the final byte of CSI 1;m X or SS3 m X.
 struct FinalKey {
   char finalByte;
@@ -199,6 +203,14 @@ Keystroke AltWith(std::uint8_t byte) {
     default:
       return kNoEntry;
   }
+}
+
+Keystroke AltOf(Keystroke key) {
+  for (int number = 1; number <= kFunctionKeyRun; ++number) {
+    if (FunctionKey(number).plain == key) return FunctionKey(number).alt;
+  }
+  const auto found = std::ranges::find(kNamedKeys, key, &KeyVariants::plain);
+  return found == kNamedKeys.end() ? kNoEntry : found->alt;
 }
 
 }  // namespace gj

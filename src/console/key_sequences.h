@@ -22,5 +22,8 @@ Keystroke DecodeSs3(std::uint8_t finalByte, std::span<const int> parameters);
 Keystroke DecodeLinuxFunction(std::uint8_t finalByte, std::span<const int> parameters);
 // ESC and a character: Alt with that key.
 Keystroke AltWith(std::uint8_t byte);
+// ESC before a whole sequence: Alt with the key that the sequence names, kNoEntry for a key that
+// has a modifier already or no Alt code.
+Keystroke AltOf(Keystroke key);
 
 }  // namespace gj

@@ -118,4 +118,8 @@ bool TerminalInForeground() {
   return group == -1 || group == getpgrp();
 }
 
+bool OwnGroupInForeground() {
+  return tcgetpgrp(terminal.fd) == getpgrp();
+}
+
 }  // namespace gj

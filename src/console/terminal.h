@@ -25,5 +25,8 @@ bool RetakeTerminal();
 // its foreground (a terminal that is not the controlling one counts as the program's own).
 bool RawModeOn();
 bool TerminalInForeground();
+// The program's own process group is the terminal's foreground group (false for a terminal that
+// is not the controlling one). Async-signal-safe.
+bool OwnGroupInForeground();
 
 }  // namespace gj

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "pty_child.h"
 #include "support/run_program.h"
+#include "support/run_shell.h"
 
 namespace gj::test {
 namespace {
@@ -132,19 +134,56 @@ TEST(JobControl, AfterAnUncatchableStopLeftAloneTheFirstSettingsAreRestored) {
   ExitFromTheMenu(run, run.Before());
 }
 
-// With no job-control shell the program leads its own session, and Linux discards a stop of its
-// orphaned process group: the program goes on in raw mode. SIGTERM, which waits while the stop's
-// handler runs, shows that by the line end that it writes in raw mode only.
-TEST(JobControl, AStopThatIsDiscardedLeavesRawModeOn) {
-  ChildRun run(Kind::kTerminal);
+// Under a parent in its process group (make run, sh -c, a script) a stop takes the parent with
+// it, so that the shell that waits for the job takes the terminal back; a continue of the job
+// brings both back, and the parent goes on when the program ends.
+TEST(JobControl, UnderAParentTheStopTakesTheWholeJob) {
+  ChildRun run(Kind::kForegroundJob, {.underShell = true});
+  ASSERT_TRUE(run.Expect(MenuScreen()));
+  run.Signal(SIGTSTP);
+  ASSERT_EQ(run.WaitForStop(), SIGTSTP);
+  EXPECT_TRUE(SameSettings(run.Settings(), run.Before()));
+  run.Continue(Resume::kForeground);
+  ASSERT_TRUE(run.Expect(MenuScreen()));
+  EXPECT_TRUE(InRawMode(run.Settings()));
+  ExitFromTheMenu(run, run.Before());
+}
+
+// A SIGTSTP that was ignored when the program started (as a shell without job control starts a
+// command) stays ignored: the program goes on in raw mode and its next key works.
+TEST(JobControl, AStopIgnoredAtTheStartStaysIgnored) {
+  ChildRun run(Kind::kForegroundJob, {.stopIgnored = true});
+  ASSERT_TRUE(run.Expect(MenuScreen()));
+  run.Signal(SIGTSTP);
+  ASSERT_TRUE(run.AwaitDelivery(SIGTSTP));
+  EXPECT_TRUE(InRawMode(run.Settings()));
+  ExitFromTheMenu(run, run.Before());
+}
+
+class DiscardedStopTest : public testing::TestWithParam<bool> {};
+
+// With no job-control shell the program, or the shell above it, leads its own session, and Linux
+// discards a stop of its orphaned process group: the program goes on in raw mode. SIGTERM, which
+// waits while the stop's handler runs, shows that by the line end that it writes in raw mode
+// only (a shell above it then reports the end on a line of its own).
+TEST_P(DiscardedStopTest, LeavesRawModeOn) {
+  ChildRun run(Kind::kTerminal, {.underShell = GetParam()});
   ASSERT_TRUE(run.Expect(MenuScreen()));
   run.Signal(SIGTSTP);
   ASSERT_TRUE(run.AwaitDelivery(SIGTSTP));
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Wait(), kSignalExitBase + SIGTERM);
-  EXPECT_EQ(run.Rest(), "\r\n");
+  EXPECT_TRUE(run.Rest().starts_with("\r\n")) << run.Rest();
+  if (!GetParam()) {
+    EXPECT_EQ(run.Rest(), "\r\n");
+  }
   EXPECT_TRUE(SameSettings(run.Settings(), run.Before()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Parents, DiscardedStopTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "UnderAShell" : "Alone");
+                         });
 
 // Output into a pipe gets only the program's own bytes: no redraw after a continue, no line end
 // before a terminating signal.
@@ -181,15 +220,27 @@ bool OnPath(std::string_view program) {
   return false;
 }
 
-// As a user does it: started from an interactive bash, stopped with kill -TSTP, brought back with
-// fg.
-TEST(JobControl, UnderAnInteractiveShell) {
+struct CommandLineCase {
+  const char* name;
+  std::string line;  // typed at the shell's prompt
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class InteractiveShellTest : public testing::TestWithParam<CommandLineCase> {};
+
+// As a user does it: started from an interactive bash, directly or under a parent in the same job,
+// stopped with kill -TSTP from outside, brought back with fg; the shell's prompt comes back after
+// the stop and after the end, each time with the terminal's own settings.
+TEST_P(InteractiveShellTest, StopsAndComesBackWithFg) {
   if (!OnPath("bash")) GTEST_SKIP() << "no bash on the PATH";
   constexpr std::string_view kPrompt = "$ ";
   ChildRun run(Kind::kInteractiveShell);
   ASSERT_TRUE(run.Await(kPrompt));
   const termios before = run.Settings();
-  run.Send(std::string(GAUSSJORDAN_BINARY) + "\n");
+  run.Send(GetParam().line + "\n");
   ASSERT_TRUE(run.Await(MenuScreen()));
   EXPECT_TRUE(InRawMode(run.Settings()));
   run.Signal(SIGTSTP);
@@ -206,6 +257,16 @@ TEST(JobControl, UnderAnInteractiveShell) {
   run.Send("exit\n");
   EXPECT_EQ(run.Wait(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, InteractiveShellTest,
+    testing::Values(CommandLineCase{"Directly", ShellQuoted(GAUSSJORDAN_BINARY)},
+                    CommandLineCase{
+                        "UnderSh",
+                        "sh -c " + ShellQuoted(ShellQuoted(GAUSSJORDAN_BINARY) + "; :")}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace gj::test

@@ -174,10 +174,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {Code(0xB1), Code(0xB5), Code(0xB9), Code(0xB0)}},
         DecodeCase{"AltMinusEquals", "\x1b-\x1b=", {Code(0xAD), Code(0xBD)}},
         DecodeCase{"AltPunctuation", "\x1b,", {kNone}}, DecodeCase{"AltEnter", "\x1b\x0d", {kNone}},
-        DecodeCase{"AltBackspace", "\x1b\x7f", {kNone}}, DecodeCase{"AltEsc", "\x1b\x1b", {kNone}},
+        DecodeCase{"AltBackspace", "\x1b\x7f", {kNone}},
+        DecodeCase{"AltEsc", "\x1b\x1b", {kNone}, true},
         DecodeCase{"AltO", kSs3, {Code(0xCF)}, true},
         DecodeCase{"AltOpenBracket", kCsi, {kNone}, true},
         DecodeCase{"AltWithUtf8Letter", "\x1b\xc3\xa9x", {kNone, Char('x')}}),
+    TestName);
+
+// An ESC before a whole sequence, as rxvt sends Alt with a cursor or function key, or as an Esc
+// typed just before one arrives: the key's Alt code, or none; never the sequence's bytes as text.
+INSTANTIATE_TEST_SUITE_P(
+    EscBeforeASequence, KeyDecoderTest,
+    testing::Values(DecodeCase{"AltUp", "\x1b" + kCsi + "A", {Code(0xEE)}},
+                    DecodeCase{"AltF1", "\x1b" + kSs3 + "P", {Code(0xE1)}},
+                    DecodeCase{"AltDel", "\x1b" + kCsi + "3~", {Code(0xF0)}},
+                    DecodeCase{"AltLinuxF1", "\x1b" + kCsi + "[A", {Code(0xE1)}},
+                    DecodeCase{"AltShiftTabHasNoCode", "\x1b" + kCsi + "Z", {kNone}},
+                    DecodeCase{"AltKeypadEnterHasNoCode", "\x1b" + kSs3 + "M", {kNone}},
+                    DecodeCase{"AltCtrlUpHasNoCode", "\x1b" + kCsi + "1;5A", {kNone}},
+                    DecodeCase{"UnlistedSequence", "\x1b" + kCsi + "99~x", {kNone, Char('x')}},
+                    DecodeCase{"AltO", "\x1b" + kSs3, {kNone}, true},
+                    DecodeCase{"CutOff", "\x1b" + kCsi + "1;", {kNone}, true},
+                    DecodeCase{"ThreeEscs", "\x1b\x1b\x1b", {kNone, Char(27)}, true},
+                    DecodeCase{"ThreeEscsThenUp", "\x1b\x1b\x1b[A", {kNone, Code(0x88)}},
+                    DecodeCase{"AltEscThenLetter", "\x1b\x1bx", {kNone, Char('x')}},
+                    DecodeCase{"AltEscThenBackspace", "\x1b\x1b\x7f", {kNone, Char(8)}}),
     TestName);
 
 INSTANTIATE_TEST_SUITE_P(LinuxConsole, KeyDecoderTest,

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace gj::test {
 namespace {
@@ -58,11 +60,49 @@ void Report(int eventFd, int kind, int value) {
   }
 }
 
+// Replaces this child with the built program, or with sh -c running it.
+[[noreturn]] void ExecProgram(const ChildStart& start) {
+  if (start.stopIgnored) signal(SIGTSTP, SIG_IGN);
+  if (start.underShell) {
+    // The program's path as $0; no exec of the last command, so that the shell stays its parent.
+    execl("/bin/sh", "sh", "-c", "\"$0\"; exit $?", GAUSSJORDAN_BINARY,
+          static_cast<char*>(nullptr));
+  } else {
+    execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
+  }
+  _exit(kCannotExecute);
+}
+
+// The process in `group` that runs the built program, from /proc/PID/stat ("PID (NAME) STATE
+// PARENT GROUP ..."); -1 when there is none.
+pid_t ProgramInGroup(pid_t group) {
+  const std::string binary = GAUSSJORDAN_BINARY;
+  const std::string name = "(" + binary.substr(binary.rfind('/') + 1) + ")";
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos ||
+        line.compare(pid.size() + 1, nameEnd - pid.size(), name) != 0) {
+      continue;
+    }
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string state;
+    pid_t parent = 0;
+    pid_t itsGroup = 0;
+    if (fields >> state >> parent >> itsGroup && itsGroup == group) return std::stoi(pid);
+  }
+  return -1;
+}
+
 // The job shell, in the child that leads the terminal's session: starts the program in a process
 // group of its own (so that its stops are not discarded, as they are in an orphaned group), then
 // does what the test tells it, as an interactive shell does for its jobs.
-[[noreturn]] void RunJobShell(int terminal, bool foreground, int programOutput, int commands,
-                              int events) {
+[[noreturn]] void RunJobShell(int terminal, bool foreground, const ChildStart& start,
+                              int programOutput, int commands, int events) {
   if (login_tty(terminal) != 0) _exit(kCannotStart);
   signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground while it is not in it
   const pid_t program = fork();
@@ -71,8 +111,7 @@ void Report(int eventFd, int kind, int value) {
     if (foreground) tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGTTOU, SIG_DFL);
     if (programOutput >= 0) dup2(programOutput, STDOUT_FILENO);
-    execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
-    _exit(kCannotExecute);
+    ExecProgram(start);
   }
   setpgid(program, program);
   if (programOutput >= 0) close(programOutput);
@@ -121,7 +160,7 @@ testing::AssertionResult InRawMode(const termios& settings) {
   return testing::AssertionSuccess();
 }
 
-ChildRun::ChildRun(Kind kind) : kind_(kind) {
+ChildRun::ChildRun(Kind kind, ChildStart start) : kind_(kind), start_(start) {
   switch (kind) {
     case Kind::kTerminal:
     case Kind::kPipes:
@@ -164,8 +203,7 @@ void ChildRun::StartProgram(Kind kind) {
       dup2(childIn, STDIN_FILENO);
       dup2(childOut, STDOUT_FILENO);
     }
-    execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
-    _exit(kCannotExecute);
+    ExecProgram(start_);
   }
   close(childIn);
   if (childOut >= 0) close(childOut);
@@ -190,7 +228,8 @@ void ChildRun::StartJob(Kind kind) {
   EXPECT_EQ(pipe2(events.data(), O_CLOEXEC), 0);
   shellPid_ = fork();
   if (shellPid_ == 0) {
-    RunJobShell(terminal, kind != Kind::kBackgroundJob, programOutput, commands[0], events[1]);
+    RunJobShell(terminal, kind != Kind::kBackgroundJob, start_, programOutput, commands[0],
+                events[1]);
   }
   close(terminal);
   if (programOutput >= 0) close(programOutput);
@@ -222,7 +261,7 @@ void ChildRun::StartShell() {
 
 ChildRun::~ChildRun() {
   if (shellPid_ > 0) {
-    if (pid_ > 0) kill(pid_, SIGKILL);
+    if (pid_ > 0) kill(-pid_, SIGKILL);  // the job's process group
     kill(shellPid_, SIGKILL);
     waitpid(shellPid_, nullptr, 0);
     close(commandFd_);
@@ -232,6 +271,7 @@ ChildRun::~ChildRun() {
       const pid_t job = tcgetpgrp(inputFd_);
       if (job > 0 && job != pid_) kill(-job, SIGKILL);
     }
+    if (start_.underShell) kill(-pid_, SIGKILL);  // the session leader's process group
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -243,20 +283,20 @@ void ChildRun::Send(std::string_view bytes) {
   ASSERT_EQ(write(inputFd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
+pid_t ChildRun::Program() const {
+  if (kind_ != Kind::kInteractiveShell && !start_.underShell) return pid_;
+  return ProgramInGroup(kind_ == Kind::kInteractiveShell ? tcgetpgrp(inputFd_) : pid_);
+}
+
 void ChildRun::Signal(int signal) {
-  if (kind_ == Kind::kInteractiveShell) {
-    const pid_t job = tcgetpgrp(inputFd_);
-    ASSERT_GT(job, 0);
-    ASSERT_NE(job, pid_) << "the shell has the terminal, no job";
-    kill(job, signal);
-    return;
-  }
-  kill(pid_, signal);
+  const pid_t program = Program();
+  ASSERT_GT(program, 0) << "the program does not run";
+  kill(program, signal);
 }
 
 // The program's pending signals, from the masks in /proc (of the thread and of the process).
 testing::AssertionResult ChildRun::AwaitDelivery(int signal) {
-  const std::string statusFile = "/proc/" + std::to_string(pid_) + "/status";
+  const std::string statusFile = "/proc/" + std::to_string(Program()) + "/status";
   const unsigned long long bit = 1ULL << (signal - 1);
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < deadline) {

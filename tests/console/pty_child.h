@@ -23,6 +23,15 @@ bool SameSettings(const termios& a, const termios& b);
 // Raw mode as the console sets it; a failure names the flags that are wrong.
 testing::AssertionResult InRawMode(const termios& settings);
 
+// How a ChildRun starts the program, for the kinds that start it themselves (all but
+// kInteractiveShell).
+struct ChildStart {
+  // As the child of `sh -c`, which waits for it and then exits with its status; the shell stands
+  // where the program would (the session leader, the job), and signals still go to the program.
+  bool underShell = false;
+  bool stopIgnored = false;  // SIGTSTP ignored, as the program inherits it
+};
+
 class ChildRun {
  public:
   enum class Kind {
@@ -35,13 +44,14 @@ class ChildRun {
   };
   enum class Resume { kForeground, kBackground };
 
-  explicit ChildRun(Kind kind);
+  explicit ChildRun(Kind kind, ChildStart start = {});
   ~ChildRun();
   ChildRun(const ChildRun&) = delete;
   ChildRun& operator=(const ChildRun&) = delete;
 
   void Send(std::string_view bytes);
-  // To the program (for kInteractiveShell: to the shell's foreground job).
+  // To the program itself, never to a shell above it (for kInteractiveShell: the program in the
+  // shell's foreground job).
   void Signal(int signal);
   // Waits until a signal sent to the program is no longer pending: its handler has begun.
   testing::AssertionResult AwaitDelivery(int signal);
@@ -53,14 +63,14 @@ class ChildRun {
   // What came after the bytes that Expect and Await have taken.
   std::string Rest() const { return output_.substr(seen_); }
 
-  // Waits for the end of the program (for kInteractiveShell: of the shell); its exit code, or
-  // 128 + the signal that ended it.
+  // Waits for the end of the program (for kInteractiveShell and under a shell: of the shell); its
+  // exit code, or 128 + the signal that ended it.
   int Wait();
 
-  // The jobs only, through their shell: waits until the program stops (the shell then takes the
-  // terminal back, leaving its settings as the program left them) and returns the signal that
-  // stopped it, 0 when it ended instead. Resume hands the terminal to the program when in the
-  // foreground, then sends SIGCONT.
+  // The jobs only, through their shell: waits until the program (under a shell: that shell) stops
+  // (the job shell then takes the terminal back, leaving its settings as the program left them)
+  // and returns the signal that stopped it, 0 when it ended instead. Resume hands the terminal to
+  // the program when in the foreground, then sends SIGCONT.
   int WaitForStop();
   void Continue(Resume resume);
 
@@ -79,16 +89,19 @@ class ChildRun {
   void StartJob(Kind kind);
   void StartProgram(Kind kind);
   void StartShell();
+  // The program's process: pid_, or the one in the process group that runs the built program.
+  pid_t Program() const;
   Read ReadSome(int milliseconds);
   ShellEvent NextShellEvent();
   void Command(char command);
 
   Kind kind_;
+  ChildStart start_;
   int inputFd_ = -1;
   int outputFd_ = -1;
   int commandFd_ = -1;  // to the job shell
   int eventFd_ = -1;    // from the job shell
-  pid_t pid_ = -1;      // the program, or the shell that leads the session
+  pid_t pid_ = -1;      // the program, or the shell above it or leading the session
   pid_t shellPid_ = -1;
   bool ended_ = false;
   bool outputClosed_ = false;

@@ -43,6 +43,7 @@ TEST(TerminalMode, RawWhileRunningRestoredAfterExit) {
       {"Delete", "\x1b[3~", "\xc2\xa0"},                 // FFh no-break space
       {"AltM", "\x1bm", "\xe2\x95\x90"},                 // CDh ═
       {"AltShiftM", "\x1bM", "\xe2\x95\x90"},            // CDh ═
+      {"EscBeforeUp", "\x1b\x1b[A", "\xce\xb5"},         // EEh ε, Alt+Up
       {"EscAlone", "\x1b", "\xe2\x86\x90"},              // 1Bh ←
       {"BackspaceByte", "\x7f", "\b"},                   // 08h goes out as it is
       {"Enter", "\r", "\r"},                             // 0Dh goes out as it is
@@ -75,7 +76,8 @@ TEST(TerminalMode, LineInputEditsAndEchoes) {
 
   run.Send("7");
   ASSERT_TRUE(run.Expect("7"));
-  run.Send("\x1bOP\x1b[D\x7f");  // F1 and Left are no characters; Backspace erases the 7
+  // F1, Left and Alt+Up (as rxvt sends it) are no characters; Backspace erases the 7.
+  run.Send("\x1bOP\x1b[D\x1b\x1b[A\x7f");
   ASSERT_TRUE(run.Expect("\b \b"));
   run.Send(
       "\xc2\xb1"

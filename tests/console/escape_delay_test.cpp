@@ -1,0 +1,97 @@
+// The console in terminal mode, in this process, on a pseudo-terminal: a lone Esc comes once the
+// escape delay after its byte is over, however often the wait for a further byte is woken
+// meanwhile.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <pty.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "bytes/control_bytes.h"
+#include "console/descriptor_console.h"
+
+namespace gj {
+namespace {
+
+// What wakes the wait: a signal that interrupts the reading thread's poll, or a continue that
+// another thread takes, whose handler wakes the poll through the job-control descriptor alone.
+enum class WakeUp { kInterruptingSignal, kContinue };
+
+struct WakeUpCase {
+  const char* name;
+  WakeUp wakeUp;
+};
+
+void PrintTo(const WakeUpCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Far more wake-ups, and far longer, than the delay: a delay that started again after each would
+// end only after the last.
+constexpr int kWakeUps = 500;
+constexpr auto kBetweenWakeUps = std::chrono::milliseconds(2);
+
+void Interrupted(int) {}
+
+class EscapeDelayTest : public testing::TestWithParam<WakeUpCase> {};
+
+TEST_P(EscapeDelayTest, CountsFromTheEscAcrossWakeUps) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const int screen = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(screen, 0);
+  struct sigaction interrupt {};
+  struct sigaction previous {};
+  interrupt.sa_handler = Interrupted;
+  sigemptyset(&interrupt.sa_mask);
+  sigaction(SIGALRM, &interrupt, &previous);
+  {
+    DescriptorConsole console(slave, screen);
+    console.Start();
+    ASSERT_TRUE(console.TerminalMode());
+    ASSERT_EQ(write(master, "\x1b", 1), 1);
+
+    const pthread_t reader = pthread_self();
+    std::atomic<bool> keyCame = false;
+    int wokenUp = 0;
+    std::thread waker([&] {
+      for (; wokenUp < kWakeUps && !keyCame; ++wokenUp) {
+        if (GetParam().wakeUp == WakeUp::kInterruptingSignal) {
+          pthread_kill(reader, SIGALRM);
+        } else {
+          pthread_kill(pthread_self(), SIGCONT);
+        }
+        std::this_thread::sleep_for(kBetweenWakeUps);
+      }
+    });
+    const Keystroke key = console.ReadKeystroke();
+    keyCame = true;
+    waker.join();
+    EXPECT_EQ(key, (Keystroke{0, kEscape}));
+    EXPECT_LT(wokenUp, kWakeUps) << "the Esc came only after the last wake-up";
+    console.Finish();
+  }
+  sigaction(SIGALRM, &previous, nullptr);
+  close(screen);
+  close(slave);
+  close(master);
+}
+
+INSTANTIATE_TEST_SUITE_P(WakeUps, EscapeDelayTest,
+                         testing::Values(WakeUpCase{"Signal", WakeUp::kInterruptingSignal},
+                                         WakeUpCase{"Continue", WakeUp::kContinue}),
+                         [](const testing::TestParamInfo<WakeUpCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace gj
