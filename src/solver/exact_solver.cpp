@@ -26,6 +26,14 @@ constexpr std::array<std::uint64_t, kWordDigits + 1> WordPowersOfTen() {
 
 constexpr std::array<std::uint64_t, kWordDigits + 1> kWordPowersOfTen = WordPowersOfTen();
 
+// The reader accepts no token of a scale below 10^-74 (its scaling divides by 10^36 and then
+// by at most 10^38) and none of a magnitude of 2^127 or more, so a row cleared of its powers of
+// ten holds integers below 2^127 x 10^74 < 2^373, with a norm below 2^376 in 21 columns: the
+// tabled primes cover the Hadamard bound of every order up to 20.
+constexpr int kWidestIntegerBits = 376;
+static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
+              static_cast<int>(modular::kTabledPrimes) * modular::kPrimeBits);
+
 // The decimal digits as an integer, up to 19 of them at a time.
 void DigitsToInteger(std::string_view digits, mpz_class& out) {
   mpz_set_ui(out.get_mpz_t(), 0);

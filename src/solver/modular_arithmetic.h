@@ -123,8 +123,8 @@ constexpr std::uint64_t PrimeBelow(std::uint64_t n) {
 
 inline constexpr std::size_t kTabledPrimes = 128;
 // The kTabledPrimes largest primes below 2^62, largest first, found at compile time. Enough for
-// any system of order 20 whose values have up to about 20 digits and exponents within
-// about 1E-40 to 1E+40; PrimeBelow continues the list at run time beyond them.
+// every system of order up to 20 that the reader accepts (exact_solver.cpp shows the bound);
+// PrimeBelow continues the list at run time when primes that divide a determinant use some up.
 extern const std::array<std::uint64_t, kTabledPrimes> kPrimes;
 
 }  // namespace gj::modular

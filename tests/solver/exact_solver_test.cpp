@@ -237,6 +237,27 @@ TEST(ExactSolver, SeededSystemsOfEveryOrderGiveTheReferenceRationals) {
   ExpectSolvedLikeTheReference(6, SeededSystem(6, 30, 7));
 }
 
+// Every row from values near the reader's largest (9.9E+37) to 38 digits at its smallest scale
+// (10^-74): the widest integers that clearing a row can give, which the tabled primes still cover.
+TEST(ExactSolver, SolvesAtTheWidestValuesThatTheReaderAccepts) {
+  constexpr int n = kMaxExactOrder;
+  std::mt19937_64 random(74);
+  std::vector<std::string> values;
+  for (int k = 0; k < n * n + n; ++k) {
+    const std::string digits = std::to_string(random() % 90 + 10);
+    values.push_back(k % 3 == 0 ? digits.substr(0, 1) + "." + digits.substr(1) + "E37"
+                                : "-1.234567890123456789012345678901234" + digits + "E-37");
+  }
+  const ExactSolution exact = SolveExactly(n, Tokens(values));
+  ASSERT_EQ(exact.outcome, ExactOutcome::Regular);
+  const std::vector<mpq_class> system = Rationals(values);
+  for (int i = 0; i < n; ++i) {
+    mpq_class sum = 0;
+    for (int j = 0; j < n; ++j) sum += system[i * n + j] * exact.solution[j];
+    EXPECT_EQ(sum, system[n * n + i]) << "row " << i;
+  }
+}
+
 TEST(ExactSolver, ComputesOnlyWhatIsAskedFor) {
   const std::vector<DecimalToken> tokens = Tokens({"2", "1", "1", "3", "3", "4"});
   const ExactSolution all = SolveExactly(2, tokens, {true, true});
