@@ -26,7 +26,8 @@ std::string FractionText(const mpq_class& q);
 
 // The largest d from 0 to kMostDigits with max |x - x*| <= 10^-d max |x*| over all entries,
 // x the Real6 answer and x* the exact one; 0 when no d holds. An exact x* = 0 met by x = 0 gives
-// 11. Both spans have the same length.
+// 11. Both spans have the same length: n values of a solution, or the n*n entries of an inverse
+// row by row against those of the exact inverse.
 int AgreeingDigits(std::span<const Real6> x, std::span<const mpq_class> exact);
 
 }  // namespace gj

@@ -135,8 +135,8 @@ std::vector<SystemCase> Cases() {
       {"BeyondTheRange",
        3,
        {"1E-20", "0", "0", "0", "1E20", "0", "0", "0", "1", "1.7E19", "1E-20", "1.7E38"},
-       std::nullopt,
-       {},
+       "1",
+       {"17" + std::string(38, '0'), "1/1" + std::string(40, '0'), "17" + std::string(37, '0')},
        std::nullopt,
        {kOverflow, Real6Result{}}},
       // 1 + 2^-40 lies halfway between 1 and 1 + 2^-39.
