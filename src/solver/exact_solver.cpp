@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace gj {
@@ -79,6 +80,56 @@ std::uint64_t Residue(const Modulus& m, const mpz_class& z,
     residue = m.Add(residue, m.Reduce(Uint128{limbs[k]} * factors[k]));
   }
   return sgn(z) < 0 ? m.Negate(residue) : residue;
+}
+
+// The cells of one elimination modulo a prime: rows of `width` residues.
+struct ModularCells {
+  std::span<std::uint64_t> cells;
+  int width;
+  std::uint64_t& operator()(int row, int column) const {
+    return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(column)];
+  }
+};
+
+// Reduces the first n columns to upper triangular form, exchanging rows where a pivot is 0, and
+// keeps each pivot's inverse. Gives the determinant (Montgomery form), or nothing when a column
+// has no pivot left: the determinant is 0 modulo the prime.
+std::optional<std::uint64_t> ForwardEliminate(const Modulus& m, int n, ModularCells at,
+                                              std::span<std::uint64_t> pivotInverses) {
+  std::uint64_t determinant = m.One();
+  for (int j = 0; j < n; ++j) {
+    int pivot = j;
+    while (pivot < n && at(pivot, j) == 0) ++pivot;
+    if (pivot == n) return std::nullopt;
+    if (pivot != j) {
+      for (int c = j; c < at.width; ++c) std::swap(at(pivot, c), at(j, c));
+      determinant = m.Negate(determinant);
+    }
+    determinant = m.Multiply(determinant, at(j, j));
+    const std::uint64_t inverse = m.Inverse(at(j, j));
+    pivotInverses[static_cast<std::size_t>(j)] = inverse;
+    for (int r = j + 1; r < n; ++r) {
+      if (at(r, j) == 0) continue;
+      const std::uint64_t factor = m.Multiply(at(r, j), inverse);
+      for (int c = j + 1; c < at.width; ++c) {
+        at(r, c) = m.Subtract(at(r, c), m.Multiply(factor, at(j, c)));
+      }
+    }
+  }
+  return determinant;
+}
+
+// Replaces each column after the first n by the solution of the triangular system for it.
+void BackSubstitute(const Modulus& m, int n, ModularCells at,
+                    std::span<const std::uint64_t> pivotInverses) {
+  for (int c = n; c < at.width; ++c) {
+    for (int i = n - 1; i >= 0; --i) {
+      std::uint64_t sum = at(i, c);
+      for (int k = i + 1; k < n; ++k) sum = m.Subtract(sum, m.Multiply(at(i, k), at(k, c)));
+      at(i, c) = m.Multiply(sum, pivotInverses[static_cast<std::size_t>(i)]);
+    }
+  }
 }
 
 // numerator / denominator in lowest terms.
@@ -164,15 +215,13 @@ bool ExactSolver::EliminateModulo(std::size_t primeIndex, int n, ExactRequest re
   const Modulus m(Prime(primeIndex));
   const int identityColumn = n + (request.solution ? 1 : 0);
   const int width = identityColumn + (request.inverse ? n : 0);
-  const auto at = [&](int row, int column) -> std::uint64_t& {
-    return cells_[Cells(row, width) + static_cast<std::size_t>(column)];
-  };
+  cells_.assign(Cells(n, width), 0);
+  const ModularCells at{cells_, width};
   limbFactors_.resize(largestLimbs_);
   limbFactors_[0] = m.RSquared();
   for (std::size_t k = 1; k < largestLimbs_; ++k) {
     limbFactors_[k] = m.Multiply(limbFactors_[k - 1], m.RSquared());
   }
-  cells_.assign(Cells(n, width), 0);
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < identityColumn; ++c) {
       at(i, c) = Residue(m, integers_[Cells(i, n + 1) + static_cast<std::size_t>(c)], limbFactors_);
@@ -181,48 +230,22 @@ bool ExactSolver::EliminateModulo(std::size_t primeIndex, int n, ExactRequest re
   }
 
   pivotInverses_.resize(static_cast<std::size_t>(n));
-  std::uint64_t determinant = m.One();
-  for (int j = 0; j < n; ++j) {
-    int pivot = j;
-    while (pivot < n && at(pivot, j) == 0) ++pivot;
-    if (pivot == n) return false;
-    if (pivot != j) {
-      for (int c = j; c < width; ++c) std::swap(at(pivot, c), at(j, c));
-      determinant = m.Negate(determinant);
-    }
-    determinant = m.Multiply(determinant, at(j, j));
-    const std::uint64_t inverse = m.Inverse(at(j, j));
-    pivotInverses_[static_cast<std::size_t>(j)] = inverse;
-    for (int r = j + 1; r < n; ++r) {
-      if (at(r, j) == 0) continue;
-      const std::uint64_t factor = m.Multiply(at(r, j), inverse);
-      for (int c = j + 1; c < width; ++c) {
-        at(r, c) = m.Subtract(at(r, c), m.Multiply(factor, at(j, c)));
-      }
-    }
-  }
-  for (int c = n; c < width; ++c) {
-    for (int i = n - 1; i >= 0; --i) {
-      std::uint64_t sum = at(i, c);
-      for (int k = i + 1; k < n; ++k) sum = m.Subtract(sum, m.Multiply(at(i, k), at(k, c)));
-      at(i, c) = m.Multiply(sum, pivotInverses_[static_cast<std::size_t>(i)]);
-    }
-  }
+  const std::optional<std::uint64_t> determinant = ForwardEliminate(m, n, at, pivotInverses_);
+  if (!determinant) return false;
+  BackSubstitute(m, n, at, pivotInverses_);
 
   // The plain determinant times a Montgomery form is a plain product.
-  const std::uint64_t plainDeterminant = m.FromMontgomery(determinant);
+  const std::uint64_t plainDeterminant = m.FromMontgomery(*determinant);
   residues_.push_back(plainDeterminant);
-  for (int c = n; c < width; ++c) {
-    if (c == identityColumn) {
-      // The inverse row by row: column c of the block is column c - identityColumn of X.
-      for (int i = 0; i < n; ++i) {
-        for (int k = identityColumn; k < width; ++k) {
-          residues_.push_back(m.Multiply(plainDeterminant, at(i, k)));
-        }
+  if (request.solution) {
+    for (int i = 0; i < n; ++i) residues_.push_back(m.Multiply(plainDeterminant, at(i, n)));
+  }
+  if (request.inverse) {
+    for (int i = 0; i < n; ++i) {
+      for (int c = identityColumn; c < width; ++c) {
+        residues_.push_back(m.Multiply(plainDeterminant, at(i, c)));
       }
-      break;
     }
-    for (int i = 0; i < n; ++i) residues_.push_back(m.Multiply(plainDeterminant, at(i, c)));
   }
   AddGarnerConstants(m);
   return true;
