@@ -15,6 +15,8 @@
 //   (IsHalfway): there the exact error, which the caller finds, decides the direction.
 // - The vector form, RoundWithError and InRangeLanes: the double form on four lanes at once, the
 //   halfway case decided by the error that a fused multiply-add gives. Built for AVX2 and FMA.
+// The exact answers of the solver round a rational once by the same rule, in integer arithmetic
+// (RationalToReal6 in solver/exact_rational.h, which needs the big integers this layer has not).
 
 #include <bit>
 #include <cstdint>

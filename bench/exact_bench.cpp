@@ -1,0 +1,71 @@
+// The exact solver on order-20 systems of 11-digit decimals, in process, beside the Real6
+// elimination of the same order (GaussJordan/20 in solver_bench.cpp) in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver/exact_solver.h"
+
+namespace gj::bench {
+namespace {
+
+constexpr int kOrder = 20;
+constexpr std::uint64_t kExactSeed = 20240602;
+constexpr long long kSmallestDigits = 10'000'000'000;  // 11 digits, the first not 0
+constexpr long long kLargestDigits = 99'999'999'999;
+
+// n*n + n texts "d.ddddddddddE+x" with random signs and the exponent x drawn from
+// -spread..spread; the same every run.
+std::vector<DecimalToken> DecimalSystem(int spread) {
+  std::mt19937_64 random(kExactSeed);
+  std::uniform_int_distribution<long long> digits(kSmallestDigits, kLargestDigits);
+  std::uniform_int_distribution<int> exponent(-spread, spread);
+  std::vector<DecimalToken> tokens;
+  for (int k = 0; k < kOrder * kOrder + kOrder; ++k) {
+    std::string text = std::to_string(digits(random));
+    text.insert(1, ".");
+    if ((random() & 1) != 0) text.insert(0, "-");
+    text += "E" + std::to_string(exponent(random));
+    tokens.push_back(ExactDecimal(text).value_or(DecimalToken{}));
+  }
+  return tokens;
+}
+
+void Solve(benchmark::State& state, int spread, ExactRequest request) {
+  const std::vector<DecimalToken> system = DecimalSystem(spread);
+  ExactSolver solver;
+  ExactOutcome outcome = ExactOutcome::Invalid;
+  for (auto _ : state) {
+    const ExactSolution solution = solver.Solve(kOrder, system, request);
+    outcome = solution.outcome;
+    benchmark::DoNotOptimize(solution.solution.data());
+  }
+  if (outcome != ExactOutcome::Regular) state.SkipWithError("the system was not regular");
+}
+
+// Values of one magnitude (every exponent 0).
+void ExactSolve(benchmark::State& state) {
+  Solve(state, 0, {});
+}
+
+// Exponents spread from 1E-30 to 1E+30.
+void ExactSolveSpread(benchmark::State& state) {
+  constexpr int kSpread = 30;
+  Solve(state, kSpread, {});
+}
+
+// The same of one magnitude with the inverse, as the elimination gives it too.
+void ExactSolveAndInverse(benchmark::State& state) {
+  Solve(state, 0, {true, true});
+}
+
+BENCHMARK(ExactSolve)->Arg(kOrder);
+BENCHMARK(ExactSolveSpread)->Arg(kOrder);
+BENCHMARK(ExactSolveAndInverse)->Arg(kOrder);
+
+}  // namespace
+}  // namespace gj::bench

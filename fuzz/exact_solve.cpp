@@ -1,0 +1,166 @@
+// Bytes as a small system of number tokens, through the exact token read and the exact solver.
+// The first byte gives the order (1 to 5); the rest is split at blanks and line ends into tokens,
+// and the first n*n + n that the reader accepts are A row by row and B. Every answer is checked
+// against the system itself: A x = B and A X = I exactly for a regular A, and for a singular one
+// a determinant of 0 by the expansion along the first row, which shares nothing with the
+// elimination; every rational rounded to Real6 must be the nearest Real6 (a tie away from zero),
+// and its fraction text must read back to it.
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numeric/decimal_token.h"
+#include "solver/exact_rational.h"
+#include "solver/exact_solver.h"
+
+namespace {
+
+constexpr int kLargestOrder = 5;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+mpq_class PowerOfTwo(long power) {
+  mpq_class q = 1;
+  if (power >= 0) mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
+  if (power < 0) mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
+  return q;
+}
+
+// The token's value from its parts, by GMP's own reading of the digits.
+mpq_class Value(const gj::DecimalToken& token) {
+  if (token.digitCount == 0) return 0;
+  mpz_class digits(std::string(token.Digits()), 10);
+  mpz_class power;
+  const int exponent = token.exponent;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10,
+                static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
+  mpq_class q = exponent < 0 ? mpq_class(digits, power) : mpq_class(digits * power);
+  q.canonicalize();
+  return token.negative ? mpq_class(-q) : q;
+}
+
+using Matrix = std::vector<std::vector<mpq_class>>;
+
+// The determinant by expansion along the first row.
+mpq_class Expansion(const Matrix& a) {
+  const std::size_t n = a.size();
+  if (n == 1) return a[0][0];
+  mpq_class sum = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (a[0][j] == 0) continue;
+    Matrix minor;
+    for (std::size_t i = 1; i < n; ++i) {
+      std::vector<mpq_class> row;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (k != j) row.push_back(a[i][k]);
+      }
+      minor.push_back(row);
+    }
+    const mpq_class term = a[0][j] * Expansion(minor);
+    sum += j % 2 == 0 ? term : mpq_class(-term);
+  }
+  return sum;
+}
+
+// The value of a Real6 from its bytes: 2^39 + fraction, times 2^(exponent - 168).
+mpq_class Decoded(gj::Real6 x) {
+  if (x.bytes[0] == 0) return 0;
+  std::uint64_t significand = std::uint64_t{1} << 39;
+  for (std::size_t k = 1; k <= 5; ++k) {
+    const std::uint64_t byte = k == 5 ? (x.bytes[5] & 0x7F) : x.bytes[k];
+    significand |= byte << (8 * (k - 1));
+  }
+  const mpq_class value =
+      mpq_class(mpz_class(static_cast<unsigned long>(significand))) * PowerOfTwo(x.bytes[0] - 168);
+  return (x.bytes[5] & 0x80) != 0 ? mpq_class(-value) : value;
+}
+
+// Rounded to nearest with ties away from zero, from the two neighbours of the rounded value.
+void CheckRounding(const mpq_class& q) {
+  const gj::Real6Result rounded = gj::RationalToReal6(q);
+  const mpq_class magnitude = abs(q);
+  if (magnitude >= PowerOfTwo(127) - PowerOfTwo(86)) {
+    Check(rounded.status == gj::Real6Status::Overflow);
+    return;
+  }
+  Check(rounded.Ok());
+  if (magnitude < PowerOfTwo(-128) - PowerOfTwo(-169)) {
+    Check(rounded.value == gj::Real6{});
+    return;
+  }
+  const mpq_class value = Decoded(rounded.value);
+  Check(sgn(value) == sgn(q));
+  const int exponent = rounded.value.bytes[0];
+  const mpq_class unit = PowerOfTwo(exponent - 168);
+  const bool powerOfTwo = abs(value) == PowerOfTwo(exponent - 129);
+  const mpq_class lowerGap = powerOfTwo ? mpq_class(unit / 2) : unit;
+  Check(magnitude >= abs(value) - lowerGap / 2);
+  Check(magnitude < abs(value) + unit / 2);
+  Check(mpq_class(gj::FractionText(q), 10) == q);
+}
+
+// The tokens of the bytes after the first, split at blanks, tabs and line ends.
+std::vector<gj::DecimalToken> AcceptedTokens(std::string_view text, std::size_t wanted) {
+  std::vector<gj::DecimalToken> tokens;
+  while (!text.empty() && tokens.size() < wanted) {
+    const std::size_t end = text.find_first_of(" \t\r\n");
+    const std::string_view token = text.substr(0, end);
+    if (const std::optional<gj::DecimalToken> decimal = gj::ExactDecimal(token)) {
+      tokens.push_back(*decimal);
+    }
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return tokens;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const int n = 1 + data[0] % kLargestOrder;
+  const auto count = static_cast<std::size_t>(n * n + n);
+  const std::vector<gj::DecimalToken> tokens =
+      AcceptedTokens(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), count);
+  if (tokens.size() < count) return 0;
+
+  const auto order = static_cast<std::size_t>(n);
+  Matrix a(order, std::vector<mpq_class>(order));
+  std::vector<mpq_class> b(order);
+  for (std::size_t i = 0; i < order; ++i) {
+    for (std::size_t j = 0; j < order; ++j) a[i][j] = Value(tokens[i * order + j]);
+    b[i] = Value(tokens[order * order + i]);
+  }
+
+  const gj::ExactSolution exact = gj::SolveExactly(n, tokens, {true, true});
+  Check(exact.outcome != gj::ExactOutcome::Invalid);
+  Check(exact.determinant == Expansion(a));
+  CheckRounding(exact.determinant);
+  if (exact.outcome == gj::ExactOutcome::Singular) {
+    Check(exact.rank < n && exact.solution.empty() && exact.inverse.empty());
+    Check(exact.augmentedRank == exact.rank || exact.augmentedRank == exact.rank + 1);
+    return 0;
+  }
+  Check(exact.rank == n && exact.augmentedRank == n);
+  Check(exact.solution.size() == order && exact.inverse.size() == order * order);
+  for (std::size_t i = 0; i < order; ++i) {
+    mpq_class sum = 0;
+    for (std::size_t k = 0; k < order; ++k) sum += a[i][k] * exact.solution[k];
+    Check(sum == b[i]);
+    for (std::size_t j = 0; j < order; ++j) {
+      mpq_class product = 0;
+      for (std::size_t k = 0; k < order; ++k) product += a[i][k] * exact.inverse[k * order + j];
+      Check(product == (i == j ? 1 : 0));
+    }
+    CheckRounding(exact.solution[i]);
+  }
+  for (const mpq_class& entry : exact.inverse) CheckRounding(entry);
+  return 0;
+}

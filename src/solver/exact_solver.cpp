@@ -1,0 +1,406 @@
+#include "solver/exact_solver.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace gj {
+
+namespace {
+
+using modular::Modulus;
+
+constexpr std::size_t kWordDigits = 19;  // the most decimal digits that a 64-bit word holds
+
+constexpr std::array<std::uint64_t, kWordDigits + 1> WordPowersOfTen() {
+  std::array<std::uint64_t, kWordDigits + 1> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}
+
+constexpr std::array<std::uint64_t, kWordDigits + 1> kWordPowersOfTen = WordPowersOfTen();
+
+// The reader accepts no token of a scale below 10^-74 (its scaling divides by 10^36 and then
+// by at most 10^38) and none of a magnitude of 2^127 or more, so a row cleared of its powers of
+// ten holds integers below 2^127 x 10^74 < 2^373, with a norm below 2^376 in 21 columns: the
+// tabled primes cover the Hadamard bound of every order up to 20.
+constexpr int kWidestIntegerBits = 376;
+static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
+              static_cast<int>(modular::kTabledPrimes) * modular::kPrimeBits);
+
+// The decimal digits as an integer, up to 19 of them at a time.
+void DigitsToInteger(std::string_view digits, mpz_class& out) {
+  mpz_set_ui(out.get_mpz_t(), 0);
+  while (!digits.empty()) {
+    const std::size_t count = std::min(digits.size(), kWordDigits);
+    std::uint64_t word = 0;
+    for (char c : digits.substr(0, count)) word = word * 10 + static_cast<std::uint64_t>(c - '0');
+    mpz_mul_ui(out.get_mpz_t(), out.get_mpz_t(), kWordPowersOfTen[count]);
+    mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(), word);
+    digits.remove_prefix(count);
+  }
+}
+
+// A bit more than log2 of the Euclidean norm of a row of integers; minus infinity for a row of
+// zeros. From each value's bit length b (|v| < 2^b): the norm is below 2^top x sqrt(sum of
+// 4^(b - top)), the terms kept at 2^-60 or more and the sum raised for its roundings.
+double NormBits(std::span<const mpz_class> row) {
+  constexpr int kSmallestTermBits = -30;
+  constexpr double kRoundingMargin = 1e-9;
+  long top = -1;
+  for (const mpz_class& v : row) {
+    if (sgn(v) != 0) top = std::max(top, static_cast<long>(mpz_sizeinbase(v.get_mpz_t(), 2)));
+  }
+  if (top < 0) return -std::numeric_limits<double>::infinity();
+  double sum = 0;
+  for (const mpz_class& v : row) {
+    if (sgn(v) == 0) continue;
+    const long below = static_cast<long>(mpz_sizeinbase(v.get_mpz_t(), 2)) - top;
+    sum += std::ldexp(1.0, 2 * static_cast<int>(std::max<long>(below, kSmallestTermBits)));
+  }
+  return static_cast<double>(top) + 0.5 * std::log2(sum * (1 + kRoundingMargin)) + kRoundingMargin;
+}
+
+// The residue of an integer in Montgomery form, from its 64-bit limbs; factors[k] is
+// 2^(64 (k + 2)) mod p, which takes limb k to the Montgomery form of its place.
+std::uint64_t Residue(const Modulus& m, const mpz_class& z,
+                      std::span<const std::uint64_t> factors) {
+  const mpz_srcptr source = z.get_mpz_t();
+  const std::size_t size = mpz_size(source);
+  const mp_limb_t* limbs = mpz_limbs_read(source);
+  std::uint64_t residue = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    residue = m.Add(residue, m.Reduce(Uint128{limbs[k]} * factors[k]));
+  }
+  return sgn(z) < 0 ? m.Negate(residue) : residue;
+}
+
+// The cells of one elimination modulo a prime: rows of `width` residues.
+struct ModularCells {
+  std::span<std::uint64_t> cells;
+  int width;
+  std::uint64_t& operator()(int row, int column) const {
+    return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(column)];
+  }
+};
+
+// Reduces the first n columns to upper triangular form, exchanging rows where a pivot is 0, and
+// keeps each pivot's inverse. Gives the determinant (Montgomery form), or nothing when a column
+// has no pivot left: the determinant is 0 modulo the prime.
+std::optional<std::uint64_t> ForwardEliminate(const Modulus& m, int n, ModularCells at,
+                                              std::span<std::uint64_t> pivotInverses) {
+  std::uint64_t determinant = m.One();
+  for (int j = 0; j < n; ++j) {
+    int pivot = j;
+    while (pivot < n && at(pivot, j) == 0) ++pivot;
+    if (pivot == n) return std::nullopt;
+    if (pivot != j) {
+      for (int c = j; c < at.width; ++c) std::swap(at(pivot, c), at(j, c));
+      determinant = m.Negate(determinant);
+    }
+    determinant = m.Multiply(determinant, at(j, j));
+    const std::uint64_t inverse = m.Inverse(at(j, j));
+    pivotInverses[static_cast<std::size_t>(j)] = inverse;
+    for (int r = j + 1; r < n; ++r) {
+      if (at(r, j) == 0) continue;
+      const std::uint64_t factor = m.Multiply(at(r, j), inverse);
+      for (int c = j + 1; c < at.width; ++c) {
+        at(r, c) = m.Subtract(at(r, c), m.Multiply(factor, at(j, c)));
+      }
+    }
+  }
+  return determinant;
+}
+
+// Replaces each column after the first n by the solution of the triangular system for it.
+void BackSubstitute(const Modulus& m, int n, ModularCells at,
+                    std::span<const std::uint64_t> pivotInverses) {
+  for (int c = n; c < at.width; ++c) {
+    for (int i = n - 1; i >= 0; --i) {
+      std::uint64_t sum = at(i, c);
+      for (int k = i + 1; k < n; ++k) sum = m.Subtract(sum, m.Multiply(at(i, k), at(k, c)));
+      at(i, c) = m.Multiply(sum, pivotInverses[static_cast<std::size_t>(i)]);
+    }
+  }
+}
+
+// numerator / denominator in lowest terms.
+mpq_class Fraction(const mpz_class& numerator, const mpz_class& denominator) {
+  mpq_class q;
+  mpz_set(q.get_num_mpz_t(), numerator.get_mpz_t());
+  mpz_set(q.get_den_mpz_t(), denominator.get_mpz_t());
+  q.canonicalize();
+  return q;
+}
+
+std::size_t Cells(int rows, int columns) {
+  return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+}
+
+}  // namespace
+
+const mpz_class& ExactSolver::PowerOfTen(int k) {
+  if (powersOfTen_.empty()) powersOfTen_.emplace_back(1);
+  while (powersOfTen_.size() <= static_cast<std::size_t>(k)) {
+    powersOfTen_.emplace_back(powersOfTen_.back() * 10);
+  }
+  return powersOfTen_[static_cast<std::size_t>(k)];
+}
+
+void ExactSolver::ToIntegers(int n, std::span<const DecimalToken> values) {
+  const int columns = n + 1;
+  integers_.resize(Cells(n, columns));
+  rowPowers_.assign(static_cast<std::size_t>(n), 0);
+  largestLimbs_ = 1;
+  for (int i = 0; i < n; ++i) {
+    const auto value = [&](int c) -> const DecimalToken& {
+      return values[c < n ? Cells(i, n) + static_cast<std::size_t>(c) : Cells(n, n) + i];
+    };
+    // The row times 10^-lowest: every exponent then 0 or more, the smallest one 0.
+    int lowest = std::numeric_limits<int>::max();
+    for (int c = 0; c < columns; ++c) {
+      if (!value(c).IsZero()) lowest = std::min(lowest, static_cast<int>(value(c).exponent));
+    }
+    if (lowest == std::numeric_limits<int>::max()) lowest = 0;
+    rowPowers_[static_cast<std::size_t>(i)] = -lowest;
+    for (int c = 0; c < columns; ++c) {
+      const DecimalToken& decimal = value(c);
+      mpz_class& cell = integers_[Cells(i, columns) + static_cast<std::size_t>(c)];
+      if (decimal.IsZero()) {
+        mpz_set_ui(cell.get_mpz_t(), 0);
+        continue;
+      }
+      DigitsToInteger(decimal.Digits(), cell);
+      if (decimal.exponent != lowest) {
+        mpz_mul(cell.get_mpz_t(), cell.get_mpz_t(),
+                PowerOfTen(decimal.exponent - lowest).get_mpz_t());
+      }
+      if (decimal.negative) mpz_neg(cell.get_mpz_t(), cell.get_mpz_t());
+      largestLimbs_ = std::max(largestLimbs_, mpz_size(cell.get_mpz_t()));
+    }
+  }
+}
+
+ExactSolver::Bounds ExactSolver::HadamardBounds(int n) const {
+  const auto columns = static_cast<std::size_t>(n + 1);
+  Bounds bounds;
+  for (int i = 0; i < n; ++i) {
+    const std::span<const mpz_class> row(integers_.data() + Cells(i, n + 1), columns);
+    const double rowBits = NormBits(row.first(columns - 1));
+    if (std::isinf(rowBits)) bounds.zeroRow = true;
+    bounds.determinantBits += rowBits;
+    bounds.systemBits += NormBits(row);
+  }
+  return bounds;
+}
+
+std::uint64_t ExactSolver::Prime(std::size_t index) {
+  if (primes_.empty()) primes_.assign(modular::kPrimes.begin(), modular::kPrimes.end());
+  while (primes_.size() <= index) primes_.push_back(modular::PrimeBelow(primes_.back()));
+  return primes_[index];
+}
+
+// Forward elimination with row exchanges on [A | B | I] (as far as asked for) modulo the prime,
+// then back substitution of the columns after A. False when the determinant is 0 modulo the
+// prime; otherwise the residues of the determinant and of the numerators are kept.
+bool ExactSolver::EliminateModulo(std::size_t primeIndex, int n, ExactRequest request) {
+  const Modulus m(Prime(primeIndex));
+  const int identityColumn = n + (request.solution ? 1 : 0);
+  const int width = identityColumn + (request.inverse ? n : 0);
+  cells_.assign(Cells(n, width), 0);
+  const ModularCells at{cells_, width};
+  limbFactors_.resize(largestLimbs_);
+  limbFactors_[0] = m.RSquared();
+  for (std::size_t k = 1; k < largestLimbs_; ++k) {
+    limbFactors_[k] = m.Multiply(limbFactors_[k - 1], m.RSquared());
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int c = 0; c < identityColumn; ++c) {
+      at(i, c) = Residue(m, integers_[Cells(i, n + 1) + static_cast<std::size_t>(c)], limbFactors_);
+    }
+    if (request.inverse) at(i, identityColumn + i) = m.One();
+  }
+
+  pivotInverses_.resize(static_cast<std::size_t>(n));
+  const std::optional<std::uint64_t> determinant = ForwardEliminate(m, n, at, pivotInverses_);
+  if (!determinant) return false;
+  BackSubstitute(m, n, at, pivotInverses_);
+
+  // The plain determinant times a Montgomery form is a plain product.
+  const std::uint64_t plainDeterminant = m.FromMontgomery(*determinant);
+  residues_.push_back(plainDeterminant);
+  if (request.solution) {
+    for (int i = 0; i < n; ++i) residues_.push_back(m.Multiply(plainDeterminant, at(i, n)));
+  }
+  if (request.inverse) {
+    for (int i = 0; i < n; ++i) {
+      for (int c = identityColumn; c < width; ++c) {
+        residues_.push_back(m.Multiply(plainDeterminant, at(i, c)));
+      }
+    }
+  }
+  AddGarnerConstants(m);
+  return true;
+}
+
+// For the next prime p_k: the residues of p_0 ... p_(i-1) for i < k, and the inverse of their
+// product p_0 ... p_(k-1), all in Montgomery form modulo p_k.
+void ExactSolver::AddGarnerConstants(const Modulus& m) {
+  std::uint64_t product = m.One();
+  for (const Modulus& before : goodPrimes_) {
+    productResidues_.push_back(product);
+    product = m.Multiply(product, m.ToMontgomery(before.Prime()));
+  }
+  inverseOfProduct_.push_back(m.Inverse(product));
+  goodPrimes_.push_back(m);
+  mpz_mul_ui(modulus_.get_mpz_t(), modulus_.get_mpz_t(), m.Prime());
+}
+
+// The integer of the residues numbered `value`, in -M/2 .. M/2 for M the product of the primes:
+// Garner's mixed-radix digits in words, then one multiply-add per prime.
+void ExactSolver::Reconstruct(std::size_t value, mpz_class& out) {
+  const std::size_t count = goodPrimes_.size();
+  mixedRadix_.resize(count);
+  std::size_t constants = 0;
+  for (std::size_t j = 0; j < count; ++j) {
+    const Modulus& m = goodPrimes_[j];
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < j; ++i) {
+      sum = m.Add(sum, m.Multiply(mixedRadix_[i], productResidues_[constants++]));
+    }
+    const std::uint64_t residue = residues_[j * valueCount_ + value];
+    mixedRadix_[j] = m.Multiply(m.Subtract(residue, sum), inverseOfProduct_[j]);
+  }
+  mpz_set_ui(out.get_mpz_t(), mixedRadix_[count - 1]);
+  for (std::size_t j = count - 1; j-- > 0;) {
+    mpz_mul_ui(out.get_mpz_t(), out.get_mpz_t(), goodPrimes_[j].Prime());
+    mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(), mixedRadix_[j]);
+  }
+  if (out > halfModulus_) out -= modulus_;
+}
+
+// Fraction-free elimination with row exchanges over the integers of [A | B]: every division is
+// exact, and the pivots found in A's columns are the rank of A, with the one of B's column that
+// of [A | B].
+void ExactSolver::Ranks(int n, ExactSolution& solution) {
+  const int columns = n + 1;
+  echelon_.resize(integers_.size());
+  for (std::size_t k = 0; k < integers_.size(); ++k) echelon_[k] = integers_[k];
+  const auto at = [&](int row, int column) -> mpz_class& {
+    return echelon_[Cells(row, columns) + static_cast<std::size_t>(column)];
+  };
+  int rank = 0;
+  int rankOfA = 0;
+  const mpz_class* previous = nullptr;  // the last pivot: 1 before the first
+  for (int c = 0; c < columns && rank < n; ++c) {
+    int pivot = rank;
+    while (pivot < n && sgn(at(pivot, c)) == 0) ++pivot;
+    if (pivot == n) continue;
+    for (int k = c; k < columns; ++k) mpz_swap(at(pivot, k).get_mpz_t(), at(rank, k).get_mpz_t());
+    for (int r = rank + 1; r < n; ++r) {
+      for (int k = c + 1; k < columns; ++k) {
+        mpz_class& cell = at(r, k);
+        mpz_mul(cell.get_mpz_t(), cell.get_mpz_t(), at(rank, c).get_mpz_t());
+        mpz_submul(cell.get_mpz_t(), at(r, c).get_mpz_t(), at(rank, k).get_mpz_t());
+        if (previous != nullptr) {
+          mpz_divexact(cell.get_mpz_t(), cell.get_mpz_t(), previous->get_mpz_t());
+        }
+      }
+      mpz_set_ui(at(r, c).get_mpz_t(), 0);
+    }
+    previous = &at(rank, c);
+    ++rank;
+    if (c < n) rankOfA = rank;
+  }
+  solution.rank = rankOfA;
+  solution.augmentedRank = rank;
+  if (rankOfA < n) solution.outcome = ExactOutcome::Singular;
+}
+
+void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) {
+  solution.outcome = ExactOutcome::Regular;
+  solution.rank = n;
+  solution.augmentedRank = n;
+  Reconstruct(0, determinant_);
+  // det A = det of the integer system / 10^(sum of the row powers).
+  int rowPowerSum = 0;
+  for (int power : rowPowers_) rowPowerSum += power;
+  if (rowPowerSum >= 0) {
+    solution.determinant = Fraction(determinant_, PowerOfTen(rowPowerSum));
+  } else {
+    solution.determinant = Fraction(determinant_ * PowerOfTen(-rowPowerSum), 1);
+  }
+  std::size_t value = 1;
+  if (request.solution) {
+    solution.solution.resize(static_cast<std::size_t>(n));
+    for (mpq_class& x : solution.solution) {
+      Reconstruct(value++, numerator_);
+      x = Fraction(numerator_, determinant_);
+    }
+  }
+  if (!request.inverse) return;
+  // The inverse of A is the integer system's inverse with column j times 10^(row power j).
+  solution.inverse.resize(Cells(n, n));
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      Reconstruct(value++, numerator_);
+      const int power = rowPowers_[static_cast<std::size_t>(j)];
+      denominator_ = determinant_;
+      if (power >= 0) numerator_ *= PowerOfTen(power);
+      if (power < 0) denominator_ *= PowerOfTen(-power);
+      solution.inverse[Cells(i, n) + static_cast<std::size_t>(j)] =
+          Fraction(numerator_, denominator_);
+    }
+  }
+}
+
+ExactSolution ExactSolver::Solve(int n, std::span<const DecimalToken> values,
+                                 ExactRequest request) {
+  ExactSolution solution;
+  if (n < 1 || n > kMaxExactOrder || values.size() != Cells(n, n) + static_cast<std::size_t>(n)) {
+    return solution;
+  }
+  ToIntegers(n, values);
+  const Bounds bounds = HadamardBounds(n);
+  if (bounds.zeroRow) {
+    Ranks(n, solution);
+    return solution;
+  }
+  // Every value to rebuild lies within +-2^bits, so the primes' product must pass 2^(bits + 1).
+  const double bits = request.solution ? bounds.systemBits : bounds.determinantBits;
+  const double needed = bits + 2;
+  valueCount_ = 1 + (request.solution ? static_cast<std::size_t>(n) : 0) +
+                (request.inverse ? Cells(n, n) : 0);
+  goodPrimes_.clear();
+  residues_.clear();
+  inverseOfProduct_.clear();
+  productResidues_.clear();
+  modulus_ = 1;
+  bool knownRegular = false;
+  for (std::size_t index = 0;
+       static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed; ++index) {
+    if (EliminateModulo(index, n, request) || knownRegular) continue;
+    // Zero modulo this prime: the integers decide whether it only divides the determinant.
+    Ranks(n, solution);
+    if (solution.outcome == ExactOutcome::Singular) return solution;
+    knownRegular = true;
+  }
+  halfModulus_ = modulus_ >> 1;
+  Results(n, request, solution);
+  return solution;
+}
+
+ExactSolution SolveExactly(int n, std::span<const DecimalToken> values, ExactRequest request) {
+  ExactSolver solver;
+  return solver.Solve(n, values, request);
+}
+
+}  // namespace gj

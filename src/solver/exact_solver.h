@@ -1,0 +1,108 @@
+#pragma once
+// Solving A x = B exactly: every value of the system is an exact decimal (a number token as the
+// reader takes it), and the determinant, the solution and the inverse are exact rationals.
+//
+// Each row of [A | B] is first multiplied by the power of ten that makes its values integers.
+// The integer system is then eliminated modulo as many primes near 2^62 as the Hadamard bound of
+// its determinant and of the numerators of Cramer's rule needs, with row exchanges wherever a
+// pivot is 0 modulo the prime, and the integers are rebuilt by the Chinese remainder theorem. A
+// determinant that is 0 modulo a prime sends the system to a fraction-free elimination over the
+// integers, which gives the ranks of a singular system (and finds out the rare prime that only
+// divides the determinant of a regular one).
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "numeric/decimal_token.h"
+#include "solver/modular_arithmetic.h"
+#include "workspace/workspace.h"
+
+namespace gj {
+
+inline constexpr int kMaxExactOrder = MaxRows;
+
+// What to compute beside the determinant, which comes with every answer.
+struct ExactRequest {
+  bool solution = true;
+  bool inverse = false;
+};
+
+enum class ExactOutcome : std::uint8_t {
+  Regular,   // det A is not 0: determinant, and the solution and inverse if asked for
+  Singular,  // det A is exactly 0: the ranks tell "no solution" from "infinitely many"
+  Invalid,   // the order is outside 1..kMaxExactOrder or the values are not n*n + n
+};
+
+struct ExactSolution {
+  ExactOutcome outcome = ExactOutcome::Invalid;
+  mpq_class determinant;            // 0 unless Regular
+  std::vector<mpq_class> solution;  // x(1..n) when Regular and asked for, else empty
+  std::vector<mpq_class> inverse;   // the inverse row by row when Regular and asked for
+  int rank = 0;                     // of A (n when Regular)
+  int augmentedRank = 0;            // of [A | B]: above rank means no solution
+};
+
+// Keeps its working integers and residues from one solve to the next, so that repeated solves
+// allocate nothing new.
+class ExactSolver {
+ public:
+  // values: A row by row, then B, n*n + n in all.
+  ExactSolution Solve(int n, std::span<const DecimalToken> values, ExactRequest request = {});
+
+ private:
+  struct Bounds {
+    bool zeroRow = false;        // a row of A is all 0, so det A is 0
+    double determinantBits = 0;  // log2 of the Hadamard bound of det A, which also bounds the
+                                 // adjugate's entries (every row of A has a norm of 1 or more)
+    double systemBits = 0;       // the same over the rows of [A | B]: every Cramer numerator
+  };
+
+  void ToIntegers(int n, std::span<const DecimalToken> values);
+  const mpz_class& PowerOfTen(int k);
+  Bounds HadamardBounds(int n) const;
+  std::uint64_t Prime(std::size_t index);
+  bool EliminateModulo(std::size_t primeIndex, int n, ExactRequest request);
+  void AddGarnerConstants(const modular::Modulus& modulus);
+  void Reconstruct(std::size_t value, mpz_class& out);
+  void Ranks(int n, ExactSolution& solution);
+  void Results(int n, ExactRequest request, ExactSolution& solution);
+
+  // The integer system: n rows of n + 1 values, and the power of ten each row was multiplied by.
+  std::vector<mpz_class> integers_;
+  std::vector<int> rowPowers_;
+  std::size_t largestLimbs_ = 0;
+  std::vector<mpz_class> powersOfTen_;
+  mpz_class digits_;
+
+  // The primes in use: the table, then any found at run time.
+  std::vector<std::uint64_t> primes_;
+  // One elimination modulo a prime: the cells of [A | B | I] as far as asked for, the pivots'
+  // inverses and the Montgomery factors of the integers' 64-bit limbs.
+  std::vector<std::uint64_t> cells_;
+  std::vector<std::uint64_t> pivotInverses_;
+  std::vector<std::uint64_t> limbFactors_;
+  // Per prime whose determinant residue is not 0: the prime, the residues of the determinant
+  // and of the numerators (determinant x solution, determinant x inverse), and Garner's
+  // constants: the inverse of the product of the primes before it, and those products' residues.
+  std::vector<modular::Modulus> goodPrimes_;
+  std::size_t valueCount_ = 0;  // residues per prime
+  std::vector<std::uint64_t> residues_;
+  std::vector<std::uint64_t> inverseOfProduct_;
+  std::vector<std::uint64_t> productResidues_;
+  std::vector<std::uint64_t> mixedRadix_;
+  mpz_class modulus_;
+  mpz_class halfModulus_;
+  mpz_class determinant_;
+  mpz_class numerator_;
+  mpz_class denominator_;
+  // The fraction-free elimination of a singular system.
+  std::vector<mpz_class> echelon_;
+};
+
+// One solve with a solver of its own.
+ExactSolution SolveExactly(int n, std::span<const DecimalToken> values, ExactRequest request = {});
+
+}  // namespace gj

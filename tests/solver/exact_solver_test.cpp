@@ -1,0 +1,309 @@
+// The exact solver against the rational reference: determinant, solution, inverse and ranks as
+// rationals, their fraction texts, and their rounding to Real6.
+#include "solver/exact_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rational_reference.h"
+#include "solver/exact_rational.h"
+#include "solver/modular_arithmetic.h"
+
+namespace gj::test {
+namespace {
+
+struct SystemCase {
+  std::string name;
+  int n;
+  std::vector<std::string> values;  // A row by row, then B
+  // Where given, the fraction texts of the determinant and of x, and the ranks of A and [A | B].
+  std::optional<std::string> determinant = std::nullopt;
+  std::vector<std::string> solution = {};
+  std::optional<std::pair<int, int>> ranks = std::nullopt;
+  // Where given, x rounded to Real6.
+  std::vector<Real6Result> rounded = {};
+};
+
+void PrintTo(const SystemCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<DecimalToken> Tokens(const std::vector<std::string>& texts) {
+  std::vector<DecimalToken> tokens;
+  for (const std::string& text : texts) {
+    const std::optional<DecimalToken> token = ExactDecimal(text);
+    EXPECT_TRUE(token.has_value()) << text;
+    tokens.push_back(token.value_or(DecimalToken{}));
+  }
+  return tokens;
+}
+
+std::vector<mpq_class> Rationals(const std::vector<std::string>& texts) {
+  std::vector<mpq_class> values;
+  for (const std::string& text : texts) values.push_back(RationalOfText(text));
+  return values;
+}
+
+void ExpectSameRationals(const std::vector<mpq_class>& actual,
+                         const std::vector<mpq_class>& expected, std::string_view what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(actual[i], expected[i]) << what << " " << i;
+    ExpectRoundedOnce(actual[i], RationalToReal6(actual[i]));
+  }
+}
+
+void ExpectSolvedLikeTheReference(int n, const std::vector<std::string>& values) {
+  const ExactSolution exact = SolveExactly(n, Tokens(values), {true, true});
+  const ReferenceAnswer reference = ReferenceSolve(n, Rationals(values));
+  EXPECT_EQ(exact.rank, reference.rank);
+  EXPECT_EQ(exact.augmentedRank, reference.augmentedRank);
+  ASSERT_EQ(exact.outcome, reference.regular ? ExactOutcome::Regular : ExactOutcome::Singular);
+  EXPECT_EQ(exact.determinant, reference.determinant);
+  ExpectRoundedOnce(exact.determinant, RationalToReal6(exact.determinant));
+  ExpectSameRationals(exact.solution, reference.solution, "x");
+  ExpectSameRationals(exact.inverse, reference.inverse, "inverse");
+}
+
+class ExactSolverTest : public testing::TestWithParam<SystemCase> {};
+
+TEST_P(ExactSolverTest, GivesTheReferenceRationals) {
+  const SystemCase& c = GetParam();
+  ExpectSolvedLikeTheReference(c.n, c.values);
+}
+
+TEST_P(ExactSolverTest, GivesTheFractionTextsAndRoundedValues) {
+  const SystemCase& c = GetParam();
+  const ExactSolution exact = SolveExactly(c.n, Tokens(c.values));
+  if (c.determinant) {
+    EXPECT_EQ(FractionText(exact.determinant), *c.determinant);
+  }
+  if (c.ranks) {
+    EXPECT_EQ(exact.outcome, ExactOutcome::Singular);
+    EXPECT_EQ(exact.rank, c.ranks->first);
+    EXPECT_EQ(exact.augmentedRank, c.ranks->second);
+    EXPECT_TRUE(exact.solution.empty());
+  }
+  for (std::size_t i = 0; i < c.solution.size(); ++i) {
+    EXPECT_EQ(FractionText(exact.solution.at(i)), c.solution[i]) << "x " << i;
+  }
+  for (std::size_t i = 0; i < c.rounded.size(); ++i) {
+    const Real6Result rounded = RationalToReal6(exact.solution.at(i));
+    EXPECT_EQ(rounded.status, c.rounded[i].status) << "x " << i;
+    EXPECT_EQ(rounded.value, c.rounded[i].value) << "x " << i;
+  }
+}
+
+constexpr std::uint64_t kOne = std::uint64_t{1} << 39;
+constexpr Real6Result kOverflow{Real6{}, Real6Status::Overflow};
+
+Real6Result Rounded(bool negative, int exponent, std::uint64_t significand) {
+  return {Real6Pack(negative, exponent, significand)};
+}
+
+std::vector<SystemCase> Cases() {
+  const std::string p0 = std::to_string(modular::kPrimes[0]);
+  const std::string p1 = std::to_string(modular::kPrimes[1]);
+  return {
+      {"RowsExchanged", 2, {"0", "1", "1", "0", "2", "3"}, "-1", {"3", "2"}},
+      {"TinyPivot",
+       2,
+       {"3E-7", "1", "1", "1", "1", "2"},
+       "-9999997/10000000",
+       {"10000000/9999997", "9999994/9999997"}},
+      {"DecimalsThatReal6CannotHold",
+       2,
+       {"0.1", "0", "0", "0.33333333333333333333", "1", "1"},
+       "33333333333333333333/1000000000000000000000",
+       {"10", "100000000000000000000/33333333333333333333"}},
+      // 1E-63 is 0 to the reader; 1e$A is 1E+10; $FFFFFFFF is -1; 64 characters.
+      {"TokensAtTheReadersEdges",
+       3,
+       {"1E-63", "0", "0", "0", "1e$A", "0", "0", "0", "3E$FFFFFFFF", "1", "1",
+        "0." + std::string(61, '0') + "1"},
+       "3/1" + std::string(54, '0'),
+       {"1" + std::string(63, '0'), "1/10000000000", "1/3" + std::string(61, '0')}},
+      // Results beyond both ends of the Real6 range, and one just inside the top.
+      {"BeyondTheRange",
+       3,
+       {"1E-20", "0", "0", "0", "1E20", "0", "0", "0", "1", "1.7E19", "1E-20", "1.7E38"},
+       "1",
+       {"17" + std::string(38, '0'), "1/1" + std::string(40, '0'), "17" + std::string(37, '0')},
+       std::nullopt,
+       {kOverflow, Real6Result{}}},
+      // 1 + 2^-40 lies halfway between 1 and 1 + 2^-39.
+      {"TieRoundsAwayFromZero",
+       2,
+       {"1099511627776", "0", "0", "-1099511627776", "1099511627777", "1099511627777"},
+       "-1208925819614629174706176",
+       {"1099511627777/1099511627776", "-1099511627777/1099511627776"},
+       std::nullopt,
+       {Rounded(false, 129, kOne + 1), Rounded(true, 129, kOne + 1)}},
+      {"EitherSideOfTheTie",
+       2,
+       {"1099511627776", "0", "0", "1099511627776", "1099511627777.0000001",
+        "1099511627776.9999999"},
+       "1208925819614629174706176",
+       {"10995116277770000001/10995116277760000000", "10995116277769999999/10995116277760000000"},
+       std::nullopt,
+       {Rounded(false, 129, kOne + 1), Rounded(false, 129, kOne)}},
+      {"NearlySingular",
+       2,
+       {"1", "1", "1", "1.000000000000000000000000000001", "2", "2.000000000000000000000000000001"},
+       "1/1000000000000000000000000000000",
+       {"1", "1"}},
+      {"NoSolution", 2, {"1", "2", "2", "4", "3", "7"}, "0", {}, std::pair{1, 2}},
+      {"InfinitelyMany", 2, {"1", "2", "2", "4", "3", "6"}, "0", {}, std::pair{1, 1}},
+      {"RankTwoOfThree",
+       3,
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "1", "2", "3"},
+       "0",
+       {},
+       std::pair{2, 2}},
+      {"RankTwoOfThreeNoSolution",
+       3,
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "1", "2", "4"},
+       "0",
+       {},
+       std::pair{2, 3}},
+      {"ZeroMatrix", 2, {"0", "0", "0", "-0.0", "0", "1e-5"}, "0", {}, std::pair{0, 1}},
+      // The first two primes divide the determinant: the integers decide that it is not 0.
+      {"PrimesThatDivideTheDeterminant",
+       2,
+       {p0, "0", "0", p1, p0, "1"},
+       mpz_class(mpz_class(p0) * mpz_class(p1)).get_str(),
+       {"1", "1/" + p1}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExactSolverTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<SystemCase>& info) {
+                           return info.param.name;
+                         });
+
+// The Hilbert matrix of order n, a(i, j) = 1/(i + j - 1), each value written with 15 significant
+// digits; B all ones.
+std::vector<std::string> HilbertSystem(int n) {
+  std::vector<std::string> values;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      std::array<char, 32> text{};
+      std::snprintf(text.data(), text.size(), "%.14E", 1.0 / (i + j - 1));
+      values.emplace_back(text.data());
+    }
+  }
+  values.insert(values.end(), static_cast<std::size_t>(n), "1");
+  return values;
+}
+
+class HilbertTest : public testing::TestWithParam<int> {};
+
+TEST_P(HilbertTest, GivesTheReferenceRationals) {
+  ExpectSolvedLikeTheReference(GetParam(), HilbertSystem(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HilbertTest, testing::Range(2, 13));
+
+// Seeded systems of 11-digit values with exponents spread over the given range, a few of them
+// zero; every order up to 20 in the smaller range.
+std::vector<std::string> SeededSystem(int n, int widestExponent, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<long long> digits(10'000'000'000, 99'999'999'999);
+  std::uniform_int_distribution<int> exponent(-widestExponent, widestExponent);
+  std::vector<std::string> values;
+  for (int k = 0; k < n * n + n; ++k) {
+    std::string text = (random() % 2 == 0 ? "-" : "") + std::to_string(digits(random));
+    text.insert(text.size() - 10, ".");
+    text += "E" + std::to_string(exponent(random));
+    values.push_back(random() % 16 == 0 ? "0" : text);
+  }
+  return values;
+}
+
+TEST(ExactSolver, SeededSystemsOfEveryOrderGiveTheReferenceRationals) {
+  for (int n = 1; n <= kMaxExactOrder; n += n < 6 ? 1 : 7) {
+    SCOPED_TRACE(n);
+    ExpectSolvedLikeTheReference(n, SeededSystem(n, 3, static_cast<std::uint64_t>(n)));
+  }
+  SCOPED_TRACE("exponents from -30 to 30");
+  ExpectSolvedLikeTheReference(6, SeededSystem(6, 30, 7));
+}
+
+// Every row from values near the reader's largest (9.9E+37) to 38 digits at its smallest scale
+// (10^-74): the widest integers that clearing a row can give, which the tabled primes still cover.
+TEST(ExactSolver, SolvesAtTheWidestValuesThatTheReaderAccepts) {
+  constexpr int n = kMaxExactOrder;
+  std::mt19937_64 random(74);
+  std::vector<std::string> values;
+  for (int k = 0; k < n * n + n; ++k) {
+    const std::string digits = std::to_string(random() % 90 + 10);
+    values.push_back(k % 3 == 0 ? digits.substr(0, 1) + "." + digits.substr(1) + "E37"
+                                : "-1.234567890123456789012345678901234" + digits + "E-37");
+  }
+  const ExactSolution exact = SolveExactly(n, Tokens(values));
+  ASSERT_EQ(exact.outcome, ExactOutcome::Regular);
+  const std::vector<mpq_class> system = Rationals(values);
+  for (int i = 0; i < n; ++i) {
+    mpq_class sum = 0;
+    for (int j = 0; j < n; ++j) sum += system[i * n + j] * exact.solution[j];
+    EXPECT_EQ(sum, system[n * n + i]) << "row " << i;
+  }
+}
+
+TEST(ExactSolver, ComputesOnlyWhatIsAskedFor) {
+  const std::vector<DecimalToken> tokens = Tokens({"2", "1", "1", "3", "3", "4"});
+  const ExactSolution all = SolveExactly(2, tokens, {true, true});
+  const ExactSolution solution = SolveExactly(2, tokens);
+  const ExactSolution inverse = SolveExactly(2, tokens, {false, true});
+  const ExactSolution determinant = SolveExactly(2, tokens, {false, false});
+  EXPECT_EQ(all.determinant, 5);
+  EXPECT_EQ(all.solution, (std::vector<mpq_class>{1, 1}));
+  EXPECT_EQ(all.inverse, (std::vector<mpq_class>{mpq_class(3, 5), mpq_class(-1, 5),
+                                                 mpq_class(-1, 5), mpq_class(2, 5)}));
+  EXPECT_EQ(solution.solution, all.solution);
+  EXPECT_TRUE(solution.inverse.empty());
+  EXPECT_EQ(inverse.inverse, all.inverse);
+  EXPECT_TRUE(inverse.solution.empty());
+  EXPECT_EQ(determinant.determinant, 5);
+  EXPECT_TRUE(determinant.solution.empty() && determinant.inverse.empty());
+}
+
+TEST(ExactSolver, RefusesAnOrderOrValueCountOutOfRange) {
+  const std::vector<DecimalToken> six = Tokens({"2", "1", "1", "3", "3", "4"});
+  EXPECT_EQ(SolveExactly(3, six).outcome, ExactOutcome::Invalid);
+  EXPECT_EQ(SolveExactly(0, {}).outcome, ExactOutcome::Invalid);
+  EXPECT_EQ(SolveExactly(kMaxExactOrder + 1, std::vector<DecimalToken>(462)).outcome,
+            ExactOutcome::Invalid);
+}
+
+// One solver through systems of other sizes and kinds: what one solve leaves behind must not
+// reach the next.
+TEST(ExactSolver, ReusedGivesWhatAFreshSolverGives) {
+  ExactSolver solver;
+  const std::vector<std::vector<std::string>> systems = {SeededSystem(7, 30, 1),
+                                                         {"1", "2", "2", "4", "3", "7"},
+                                                         SeededSystem(3, 3, 2),
+                                                         HilbertSystem(5),
+                                                         SeededSystem(7, 30, 1)};
+  for (const std::vector<std::string>& system : systems) {
+    const int n = system.size() == 6 ? 2 : system.size() == 12 ? 3 : system.size() == 30 ? 5 : 7;
+    const ExactSolution reused = solver.Solve(n, Tokens(system), {true, true});
+    const ExactSolution fresh = SolveExactly(n, Tokens(system), {true, true});
+    EXPECT_EQ(reused.outcome, fresh.outcome);
+    EXPECT_EQ(reused.determinant, fresh.determinant);
+    EXPECT_EQ(reused.solution, fresh.solution);
+    EXPECT_EQ(reused.inverse, fresh.inverse);
+    EXPECT_EQ(reused.augmentedRank, fresh.augmentedRank);
+  }
+}
+
+}  // namespace
+}  // namespace gj::test

@@ -1,0 +1,169 @@
+#pragma once
+// The exact tests' reference: values read from their texts straight into rationals, and plain
+// rational Gauss-Jordan elimination with partial pivoting (the largest magnitude in the column),
+// written apart from the solver's integer and modular arithmetic. Also an independent check of
+// the rounding to Real6, by the two neighbours of the rounded value.
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numeric/real6.h"
+
+namespace gj::test {
+
+// sign, digits with one point, and an exponent after E or e: decimal, or "$" and hexadecimal
+// digits read as a 32-bit pattern.
+inline mpq_class RationalOfText(std::string_view text) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  mpz_class digits = 0;
+  long scale = 0;
+  bool point = false;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      point = true;
+      continue;
+    }
+    digits = digits * 10 + (text[i] - '0');
+    if (point) --scale;
+  }
+  if (i < text.size()) {
+    std::string_view exponent = text.substr(i + 1);
+    const bool exponentNegative = !exponent.empty() && exponent[0] == '-';
+    if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
+    long value = 0;
+    if (!exponent.empty() && exponent[0] == '$') {
+      value = static_cast<std::int32_t>(std::stoul(std::string(exponent.substr(1)), nullptr, 16));
+    } else {
+      value = std::stol(std::string(exponent));
+    }
+    scale += exponentNegative ? -value : value;
+  }
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(scale < 0 ? -scale : scale));
+  mpq_class q = scale < 0 ? mpq_class(digits, power) : mpq_class(digits * power);
+  q.canonicalize();
+  return negative ? mpq_class(-q) : q;
+}
+
+using RationalRows = std::vector<std::vector<mpq_class>>;
+
+inline int ReferenceRank(RationalRows rows, std::size_t columns) {
+  std::size_t rank = 0;
+  for (std::size_t c = 0; c < columns && rank < rows.size(); ++c) {
+    std::size_t pivot = rank;
+    while (pivot < rows.size() && rows[pivot][c] == 0) ++pivot;
+    if (pivot == rows.size()) continue;
+    std::swap(rows[pivot], rows[rank]);
+    for (std::size_t r = rank + 1; r < rows.size(); ++r) {
+      const mpq_class factor = rows[r][c] / rows[rank][c];
+      for (std::size_t k = c; k < columns; ++k) rows[r][k] -= factor * rows[rank][k];
+    }
+    ++rank;
+  }
+  return static_cast<int>(rank);
+}
+
+struct ReferenceAnswer {
+  bool regular = false;
+  mpq_class determinant;
+  std::vector<mpq_class> solution;
+  std::vector<mpq_class> inverse;  // row by row
+  int rank = 0;
+  int augmentedRank = 0;
+};
+
+// values: A row by row, then B.
+inline ReferenceAnswer ReferenceSolve(int order, const std::vector<mpq_class>& values) {
+  const auto n = static_cast<std::size_t>(order);
+  RationalRows rows(n, std::vector<mpq_class>(2 * n + 1));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) rows[i][j] = values[i * n + j];
+    rows[i][n] = values[n * n + i];
+    rows[i][n + 1 + i] = 1;
+  }
+  ReferenceAnswer answer;
+  answer.rank = ReferenceRank(rows, n);
+  answer.augmentedRank = ReferenceRank(rows, n + 1);
+  answer.determinant = 1;
+  for (std::size_t j = 0; j < n; ++j) {
+    std::size_t pivot = j;
+    for (std::size_t r = j + 1; r < n; ++r) {
+      if (abs(rows[r][j]) > abs(rows[pivot][j])) pivot = r;
+    }
+    if (rows[pivot][j] == 0) {
+      answer.determinant = 0;
+      return answer;
+    }
+    if (pivot != j) {
+      std::swap(rows[pivot], rows[j]);
+      answer.determinant = -answer.determinant;
+    }
+    const mpq_class divisor = rows[j][j];
+    answer.determinant *= divisor;
+    for (mpq_class& cell : rows[j]) cell /= divisor;
+    for (std::size_t r = 0; r < n; ++r) {
+      if (r == j || rows[r][j] == 0) continue;
+      const mpq_class factor = rows[r][j];
+      for (std::size_t k = 0; k < 2 * n + 1; ++k) rows[r][k] -= factor * rows[j][k];
+    }
+  }
+  answer.regular = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    answer.solution.push_back(rows[i][n]);
+    for (std::size_t j = 0; j < n; ++j) answer.inverse.push_back(rows[i][n + 1 + j]);
+  }
+  return answer;
+}
+
+inline mpq_class PowerOfTwo(long power) {
+  mpq_class q = 1;
+  if (power >= 0) mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
+  if (power < 0) mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
+  return q;
+}
+
+// The value of a Real6 from its bytes: 2^39 + fraction, times 2^(exponent - 168).
+inline mpq_class DecodedReal6(Real6 x) {
+  if (x.bytes[0] == 0) return 0;
+  std::uint64_t significand = std::uint64_t{1} << 39;
+  for (int k = 1; k <= 5; ++k) {
+    const std::uint64_t byte = k == 5 ? (x.bytes[5] & 0x7F) : x.bytes[static_cast<std::size_t>(k)];
+    significand |= byte << (8 * (k - 1));
+  }
+  const mpq_class value =
+      mpq_class(mpz_class(static_cast<unsigned long>(significand))) * PowerOfTwo(x.bytes[0] - 168);
+  return (x.bytes[5] & 0x80) != 0 ? mpq_class(-value) : value;
+}
+
+// `rounded` is q rounded to nearest with ties away from zero: q lies within half the gap to each
+// neighbour of the rounded value (the lower gap is half as wide at a power of two), a tie on the
+// far side; beyond the largest value's upper half gap it is Overflow, below the smallest value's
+// lower half gap it is 0.
+inline void ExpectRoundedOnce(const mpq_class& q, const Real6Result& rounded) {
+  const mpq_class magnitude = abs(q);
+  if (magnitude >= PowerOfTwo(127) - PowerOfTwo(86)) {
+    EXPECT_EQ(rounded.status, Real6Status::Overflow) << q.get_str();
+    return;
+  }
+  ASSERT_EQ(rounded.status, Real6Status::Ok) << q.get_str();
+  if (magnitude < PowerOfTwo(-128) - PowerOfTwo(-169)) {
+    EXPECT_TRUE(rounded.value == Real6{}) << q.get_str();
+    return;
+  }
+  const mpq_class value = DecodedReal6(rounded.value);
+  EXPECT_EQ(sgn(value), sgn(q)) << q.get_str();
+  const mpq_class unit = PowerOfTwo(rounded.value.bytes[0] - 168);
+  const bool powerOfTwo = abs(value) == PowerOfTwo(rounded.value.bytes[0] - 129);
+  const mpq_class lowerGap = powerOfTwo ? mpq_class(unit / 2) : unit;
+  EXPECT_GE(magnitude, abs(value) - lowerGap / 2) << q.get_str();
+  EXPECT_LT(magnitude, abs(value) + unit / 2) << q.get_str();
+}
+
+}  // namespace gj::test
