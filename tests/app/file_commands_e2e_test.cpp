@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "support/run_program.h"
@@ -116,11 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandCase{"GoodFile", "solve SYSTEM3.DAT", "", kSolution3, "", 0},
         CommandCase{"LfFile", "solve lf.dat", "", kSolution3, "", 0},
-        CommandCase{"TruncatedFile", "solve truncated.dat", "", "", kTruncated, 1},
-        CommandCase{"MissingFile", "solve missing.dat", "", "", kMissing, 1},
-        CommandCase{"Directory", "solve .", "", "", Failure(".", "file not readable"), 1},
-        CommandCase{"SingularSystem", "solve singular.dat", "", "", kSingular, 1},
-        CommandCase{"OverflowingElimination", "solve overflow.dat", "", "", kOverflow, 1},
         CommandCase{"DeterminantOutOfRange", "solve bigdiagonal.dat", "",
                     " 1:     1.0000 \n 2:     2.0000 \n 3:     3.0000 \n 4:     4.0000 \n", "", 0},
         CommandCase{"StandardInput", "solve", "SYSTEM3.DAT", kSolution3, "", 0},
@@ -153,34 +150,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Inverse, FileCommandTest,
-    testing::Values(
-        CommandCase{"GoodFile", "inverse SYSTEM3.DAT", "", kInverse3, "", 0},
-        CommandCase{"LfFile", "inverse lf.dat", "", kInverse3, "", 0},
-        CommandCase{"TruncatedFile", "inverse truncated.dat", "", "", kTruncated, 1},
-        CommandCase{"MissingFile", "inverse missing.dat", "", "", kMissing, 1},
-        CommandCase{"SingularSystem", "inverse singular.dat", "", "", kSingular, 1},
-        CommandCase{"OverflowingElimination", "inverse overflow.dat", "", "", kOverflow, 1},
-        CommandCase{"DeterminantOutOfRange", "inverse --plain bigdiagonal.dat", "",
-                    " 1.0000000000E-10  0.0000000000E+00  0.0000000000E+00  0.0000000000E+00\n"
-                    " 0.0000000000E+00  1.0000000000E-10  0.0000000000E+00  0.0000000000E+00\n"
-                    " 0.0000000000E+00  0.0000000000E+00  1.0000000000E-10  0.0000000000E+00\n"
-                    " 0.0000000000E+00  0.0000000000E+00  0.0000000000E+00  1.0000000000E-10\n",
-                    "", 0},
-        CommandCase{"StandardInput", "inverse", "lf.dat", kInverse3, "", 0},
-        CommandCase{"TwoFilesOneFails", "inverse SYSTEM3.DAT overflow.dat", "",
-                    "==> SYSTEM3.DAT <==\n" + kInverse3, kOverflow, 1},
-        CommandCase{"Plain", "inverse --plain SYSTEM3.DAT", "",
-                    " 4.0000000000E+00  3.0000000000E+00 -1.0000000000E+00\n"
-                    "-2.0000000000E+00 -2.0000000000E+00  1.0000000000E+00\n"
-                    " 5.0000000000E+00  4.0000000000E+00 -1.0000000000E+00\n",
-                    "", 0},
-        CommandCase{"IllConditionedWarns", "inverse hilbert8.dat >/dev/null", "", "",
-                    Failure("hilbert8.dat",
-                            "warning: only about 2 digits of the inverse can be "
-                            "trusted (condition 3.4E+10)"),
-                    0},
-        CommandCase{"QuietDropsTheWarning", "inverse --quiet hilbert8.dat >/dev/null", "", "", "",
-                    0}),
+    testing::Values(CommandCase{"GoodFile", "inverse SYSTEM3.DAT", "", kInverse3, "", 0},
+                    CommandCase{"LfFile", "inverse lf.dat", "", kInverse3, "", 0},
+                    CommandCase{
+                        "DeterminantOutOfRange", "inverse --plain bigdiagonal.dat", "",
+                        " 1.0000000000E-10  0.0000000000E+00  0.0000000000E+00  0.0000000000E+00\n"
+                        " 0.0000000000E+00  1.0000000000E-10  0.0000000000E+00  0.0000000000E+00\n"
+                        " 0.0000000000E+00  0.0000000000E+00  1.0000000000E-10  0.0000000000E+00\n"
+                        " 0.0000000000E+00  0.0000000000E+00  0.0000000000E+00  1.0000000000E-10\n",
+                        "", 0},
+                    CommandCase{"StandardInput", "inverse", "lf.dat", kInverse3, "", 0},
+                    CommandCase{"TwoFilesOneFails", "inverse SYSTEM3.DAT overflow.dat", "",
+                                "==> SYSTEM3.DAT <==\n" + kInverse3, kOverflow, 1},
+                    CommandCase{"Plain", "inverse --plain SYSTEM3.DAT", "",
+                                " 4.0000000000E+00  3.0000000000E+00 -1.0000000000E+00\n"
+                                "-2.0000000000E+00 -2.0000000000E+00  1.0000000000E+00\n"
+                                " 5.0000000000E+00  4.0000000000E+00 -1.0000000000E+00\n",
+                                "", 0},
+                    CommandCase{"IllConditionedWarns", "inverse hilbert8.dat >/dev/null", "", "",
+                                Failure("hilbert8.dat",
+                                        "warning: only about 2 digits of the inverse can be "
+                                        "trusted (condition 3.4E+10)"),
+                                0},
+                    CommandCase{"QuietDropsTheWarning", "inverse --quiet hilbert8.dat >/dev/null",
+                                "", "", "", 0}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,10 +181,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandCase{"GoodFile", "determinant SYSTEM3.DAT", "", kDeterminant3, "", 0},
         CommandCase{"LfFile", "determinant lf.dat", "", kDeterminant3, "", 0},
-        CommandCase{"TruncatedFile", "determinant truncated.dat", "", "", kTruncated, 1},
-        CommandCase{"MissingFile", "determinant missing.dat", "", "", kMissing, 1},
-        CommandCase{"SingularSystem", "determinant singular.dat", "", "", kSingular, 1},
-        CommandCase{"OverflowingElimination", "determinant overflow.dat", "", "", kOverflow, 1},
         CommandCase{"DeterminantOutOfRange", "determinant bigdiagonal.dat", "", "",
                     Failure("bigdiagonal.dat", "determinant out of range"), 1},
         CommandCase{"StandardInput", "determinant -", "SYSTEM3.DAT", kDeterminant3, "", 0},
@@ -220,10 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandCase{"GoodFile", "check SYSTEM3.DAT", "", kCheck3, "", 0},
         CommandCase{"LfFile", "check lf.dat", "", kCheck3, "", 0},
-        CommandCase{"TruncatedFile", "check truncated.dat", "", "", kTruncated, 1},
-        CommandCase{"MissingFile", "check missing.dat", "", "", kMissing, 1},
-        CommandCase{"SingularSystem", "check singular.dat", "", "", kSingular, 1},
-        CommandCase{"OverflowingElimination", "check overflow.dat", "", "", kOverflow, 1},
         CommandCase{"DeterminantOutOfRange", "check bigdiagonal.dat", "",
                     CheckBlock("4", "0.0E+00", "1.0E+00", "11"), "", 0},
         CommandCase{"StandardInput", "check", "SYSTEM3.DAT", kCheck3, "", 0},
@@ -239,6 +224,44 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"FindsFactsByName", "check hilbert8.dat | awk '$1 == \"digits\" { print $2 }'",
                     "", "1\n", "", 0}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// The failures that every command meets alike: one line on standard error, nothing on standard
+// output, status 1.
+struct FailureCase {
+  const char* name;
+  std::string file;
+  std::string message;
+};
+
+const FailureCase kFailures[] = {
+    {"TruncatedFile", "truncated.dat", "file format or data incorrect"},
+    {"MissingFile", "missing.dat", "file not found"},
+    {"Directory", ".", "file not readable"},
+    {"SingularSystem", "singular.dat", "no solution"},
+    {"OverflowingElimination", "overflow.dat", "number out of range"},
+};
+
+class FileFailureTest : public testing::TestWithParam<std::tuple<std::string_view, FailureCase>> {};
+
+TEST_P(FileFailureTest, WritesOneLineAndFails) {
+  const auto& [command, failure] = GetParam();
+  TemporaryDirectory directory;
+  WriteFixtures(directory);
+  const ProgramRun run =
+      RunShell("\"$GAUSSJORDAN\" " + std::string(command) + " " + failure.file, directory);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, Failure(failure.file, failure.message));
+  EXPECT_EQ(run.exitCode, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FileFailureTest,
+                         testing::Combine(testing::Values("solve", "inverse", "determinant",
+                                                          "check"),
+                                          testing::ValuesIn(kFailures)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // A reader that goes away ends the program through SIGPIPE, as it ends every filter; the shell
 // sees 128 + 13.
