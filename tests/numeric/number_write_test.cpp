@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "numeric/integer_text.h"
 #include "numeric/real6.h"
@@ -45,88 +47,75 @@ constexpr Real6 kSmallest = Real6FromBytes(0x01, 0x00, 0x00, 0x00, 0x00, 0x00);
 // A zero with the sign bit set: nothing produces it, but its text still shows the sign.
 constexpr Real6 kSignedZero = Real6FromBytes(0x00, 0x00, 0x00, 0x00, 0x00, 0x80);
 
-struct RealFieldCase {
+// A value given as text (read as ValueOf reads it) or as its bytes, written in a field.
+struct FieldCase {
   std::string_view value;
   int width;
   int decimals;
   std::string text;
+  std::optional<Real6> bytes = std::nullopt;
 };
 
-class RealFieldTest : public testing::TestWithParam<RealFieldCase> {};
+FieldCase BytesCase(Real6 bytes, int width, int decimals, std::string text) {
+  return {"", width, decimals, std::move(text), bytes};
+}
+
+class RealFieldTest : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(RealFieldTest, WritesTheText) {
-  const RealFieldCase& c = GetParam();
+  const FieldCase& c = GetParam();
   StringTarget target;
-  WriteRealField(target, ValueOf(c.value), static_cast<std::int16_t>(c.width),
+  WriteRealField(target, c.bytes ? *c.bytes : ValueOf(c.value), static_cast<std::int16_t>(c.width),
                  static_cast<std::int16_t>(c.decimals));
   EXPECT_EQ(target.Text(), Blanks(c.text));
+}
+
+std::string FieldCaseName(const testing::TestParamInfo<FieldCase>& info) {
+  const FieldCase& c = info.param;
+  return test::TextCaseName(info.index, (c.bytes ? c.text : std::string(c.value)) + "_Width" +
+                                            std::to_string(c.width) + "_Decimals" +
+                                            std::to_string(c.decimals));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RealFieldTest,
-    testing::Values(RealFieldCase{"1", 17, -1, "_1.0000000000E+00"},
-                    RealFieldCase{"-1", 17, -1, "-1.0000000000E+00"},
-                    RealFieldCase{"0", 17, -1, "_0.0000000000E+00"},
-                    RealFieldCase{"123.456", 17, -1, "_1.2345600000E+02"},
-                    RealFieldCase{"1/3", 17, -1, "_3.3333333333E-01"},
-                    RealFieldCase{"2/3", 17, -1, "_6.6666666667E-01"},
-                    RealFieldCase{"0.00001", 17, -1, "_1.0000000000E-05"},
-                    RealFieldCase{"1", 20, -1, "____1.0000000000E+00"},
-                    RealFieldCase{"1", 10, -1, "_1.000E+00"}, RealFieldCase{"1", 8, -1, "_1.0E+00"},
-                    RealFieldCase{"1", 5, -1, "_1.0E+00"}, RealFieldCase{"1", 10, 4, "____1.0000"},
-                    RealFieldCase{"-123.456", 10, 4, "_-123.4560"}, RealFieldCase{"2.5", 0, 0, "3"},
-                    RealFieldCase{"0.5", 0, 0, "1"}, RealFieldCase{"0.125", 0, 2, "0.13"},
-                    RealFieldCase{"-0.00004", 0, 4, "-0.0000"}, RealFieldCase{"-1/3", 0, 0, "-0"},
-                    RealFieldCase{"1", 0, 20, "1.00000000000"},
-                    RealFieldCase{"123456789012345", 0, 0, "123456789010000"},
-                    RealFieldCase{"99999.5", 0, 0, "99999"}, RealFieldCase{"3E-39", 0, 4, "0.0000"},
-                    // A carry through every kept digit moves the point.
-                    RealFieldCase{"9.96", 0, 1, "10.0"}, RealFieldCase{"-0.96", 0, 1, "-1.0"},
-                    RealFieldCase{"0.96", 17, -1, "_9.6000000000E-01"},
-                    RealFieldCase{"9.99996", 10, -1, "_1.000E+01"}, RealFieldCase{"0.6", 0, 0, "1"},
-                    RealFieldCase{"0.04", 0, 1, "0.0"}, RealFieldCase{"0.05", 0, 1, "0.1"},
-                    RealFieldCase{"1E+38", 0, 0, "1" + std::string(38, '0')},
-                    RealFieldCase{"-12.5", 3, 0, "-13"}, RealFieldCase{"1", -5, -1, "_1.0E+00"},
-                    RealFieldCase{"1", 0, -1, "_1.0E+00"}),
-    [](const auto& info) {
-      const RealFieldCase& c = info.param;
-      return test::TextCaseName(info.index, std::string(c.value) + "_Width" +
-                                                std::to_string(c.width) + "_Decimals" +
-                                                std::to_string(c.decimals));
-    });
-
-struct BytesFieldCase {
-  Real6 value;
-  int width;
-  int decimals;
-  std::string text;
-};
-
-class BytesFieldTest : public testing::TestWithParam<BytesFieldCase> {};
-
-TEST_P(BytesFieldTest, WritesTheText) {
-  const BytesFieldCase& c = GetParam();
-  StringTarget target;
-  WriteRealField(target, c.value, static_cast<std::int16_t>(c.width),
-                 static_cast<std::int16_t>(c.decimals));
-  EXPECT_EQ(target.Text(), Blanks(c.text));
-}
+    testing::Values(
+        FieldCase{"1", 17, -1, "_1.0000000000E+00"}, FieldCase{"-1", 17, -1, "-1.0000000000E+00"},
+        FieldCase{"0", 17, -1, "_0.0000000000E+00"},
+        FieldCase{"123.456", 17, -1, "_1.2345600000E+02"},
+        FieldCase{"1/3", 17, -1, "_3.3333333333E-01"},
+        FieldCase{"2/3", 17, -1, "_6.6666666667E-01"},
+        FieldCase{"0.00001", 17, -1, "_1.0000000000E-05"},
+        FieldCase{"1", 20, -1, "____1.0000000000E+00"}, FieldCase{"1", 10, -1, "_1.000E+00"},
+        FieldCase{"1", 8, -1, "_1.0E+00"}, FieldCase{"1", 5, -1, "_1.0E+00"},
+        FieldCase{"1", 10, 4, "____1.0000"}, FieldCase{"-123.456", 10, 4, "_-123.4560"},
+        FieldCase{"2.5", 0, 0, "3"}, FieldCase{"0.5", 0, 0, "1"}, FieldCase{"0.125", 0, 2, "0.13"},
+        FieldCase{"-0.00004", 0, 4, "-0.0000"}, FieldCase{"-1/3", 0, 0, "-0"},
+        FieldCase{"1", 0, 20, "1.00000000000"},
+        FieldCase{"123456789012345", 0, 0, "123456789010000"}, FieldCase{"99999.5", 0, 0, "99999"},
+        FieldCase{"3E-39", 0, 4, "0.0000"},
+        // A carry through every kept digit moves the point.
+        FieldCase{"9.96", 0, 1, "10.0"}, FieldCase{"-0.96", 0, 1, "-1.0"},
+        FieldCase{"0.96", 17, -1, "_9.6000000000E-01"}, FieldCase{"9.99996", 10, -1, "_1.000E+01"},
+        FieldCase{"0.6", 0, 0, "1"}, FieldCase{"0.04", 0, 1, "0.0"}, FieldCase{"0.05", 0, 1, "0.1"},
+        FieldCase{"1E+38", 0, 0, "1" + std::string(38, '0')}, FieldCase{"-12.5", 3, 0, "-13"},
+        FieldCase{"1", -5, -1, "_1.0E+00"}, FieldCase{"1", 0, -1, "_1.0E+00"}),
+    FieldCaseName);
 
 // The largest magnitude is 1.70141183460314...E+38, the smallest 2.93873587705571...E-39; the
 // smallest one's digit string is 293873587705, so its eleventh digit is rounded up.
-INSTANTIATE_TEST_SUITE_P(Extremes, BytesFieldTest,
-                         testing::Values(BytesFieldCase{kLargest, 17, -1, "_1.7014118346E+38"},
-                                         BytesFieldCase{
-                                             Real6FromBytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF), 17,
-                                             -1, "-1.7014118346E+38"},
-                                         BytesFieldCase{kLargest, 0, 11,
-                                                        "17014118346" + std::string(28, '0') + "." +
-                                                            std::string(11, '0')},
-                                         BytesFieldCase{kSmallest, 17, -1, "_2.9387358771E-39"},
-                                         BytesFieldCase{kSmallest, 0, 11, "0.00000000000"},
-                                         BytesFieldCase{kSignedZero, 0, 4, "-0.0000"},
-                                         BytesFieldCase{kSignedZero, 17, -1, "-0.0000000000E+00"}),
-                         test::NameByText<&BytesFieldCase::text>{});
+INSTANTIATE_TEST_SUITE_P(
+    Extremes, RealFieldTest,
+    testing::Values(BytesCase(kLargest, 17, -1, "_1.7014118346E+38"),
+                    BytesCase(Real6FromBytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF), 17, -1,
+                              "-1.7014118346E+38"),
+                    BytesCase(kLargest, 0, 11,
+                              "17014118346" + std::string(28, '0') + "." + std::string(11, '0')),
+                    BytesCase(kSmallest, 17, -1, "_2.9387358771E-39"),
+                    BytesCase(kSmallest, 0, 11, "0.00000000000"),
+                    BytesCase(kSignedZero, 0, 4, "-0.0000"),
+                    BytesCase(kSignedZero, 17, -1, "-0.0000000000E+00")),
+    FieldCaseName);
 
 TEST(RealToTextTest, CodesOutsideTheRangeAreBroughtIntoIt) {
   const Real6 third = ValueOf("1/3");
