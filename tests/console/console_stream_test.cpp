@@ -26,6 +26,7 @@
 #include "console/keyboard.h"
 #include "console/runtime_error.h"
 #include "process/temporary_registry.h"
+#include "support/pseudo_terminal.h"
 #include "support/stream_console.h"
 
 namespace gj {
@@ -240,9 +241,10 @@ std::string ReadTerminal(int master, std::size_t size) {
 }
 
 TEST(TerminalOutput, ControlAndHighBytesShowAsGlyphs) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const test::PseudoTerminal pty = test::OpenPseudoTerminal();
+  ASSERT_TRUE(pty.Opened());
+  const int master = pty.master;
+  const int slave = pty.terminal;
   termios raw{};
   ASSERT_EQ(tcgetattr(slave, &raw), 0);
   cfmakeraw(&raw);  // the terminal passes on exactly what the console writes
@@ -336,9 +338,10 @@ void ThrowUncaught() {
 // An exception that nobody catches ends the program through std::terminate, which restores the
 // terminal's settings and removes the registered temporary file before the abort.
 TEST(UncaughtException, RestoresTheTerminalAndRemovesTheTemporaryFile) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const test::PseudoTerminal pty = test::OpenPseudoTerminal();
+  ASSERT_TRUE(pty.Opened());
+  const int master = pty.master;
+  const int slave = pty.terminal;
   termios before{};
   ASSERT_EQ(tcgetattr(slave, &before), 0);
   char path[] = "/tmp/gj-terminate-XXXXXX";

@@ -17,6 +17,7 @@
 
 #include "bytes/control_bytes.h"
 #include "console/descriptor_console.h"
+#include "support/pseudo_terminal.h"
 
 namespace gj {
 namespace {
@@ -44,9 +45,10 @@ void Interrupted(int) {}
 class EscapeDelayTest : public testing::TestWithParam<WakeUpCase> {};
 
 TEST_P(EscapeDelayTest, CountsFromTheEscAcrossWakeUps) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const test::PseudoTerminal pty = test::OpenPseudoTerminal();
+  ASSERT_TRUE(pty.Opened());
+  const int master = pty.master;
+  const int slave = pty.terminal;
   const int screen = open("/dev/null", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(screen, 0);
   struct sigaction interrupt {};

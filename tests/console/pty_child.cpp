@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/pseudo_terminal.h"
 
 namespace gj::test {
 namespace {
@@ -181,9 +182,10 @@ void ChildRun::StartProgram(Kind kind) {
   int childIn = -1;
   int childOut = -1;
   if (kind == Kind::kTerminal) {
-    EXPECT_EQ(openpty(&inputFd_, &childIn, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(tcgetattr(childIn, &before_), 0);
-    fcntl(inputFd_, F_SETFD, FD_CLOEXEC);
+    const PseudoTerminal pty = OpenPseudoTerminal();
+    inputFd_ = pty.master;
+    childIn = pty.terminal;
+    before_ = pty.settings;
     outputFd_ = inputFd_;
   } else {
     std::array<int, 2> toChild{};
@@ -210,10 +212,10 @@ void ChildRun::StartProgram(Kind kind) {
 }
 
 void ChildRun::StartJob(Kind kind) {
-  int terminal = -1;
-  EXPECT_EQ(openpty(&inputFd_, &terminal, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(tcgetattr(terminal, &before_), 0);
-  fcntl(inputFd_, F_SETFD, FD_CLOEXEC);
+  const PseudoTerminal pty = OpenPseudoTerminal();
+  inputFd_ = pty.master;
+  const int terminal = pty.terminal;
+  before_ = pty.settings;
   outputFd_ = inputFd_;
   int programOutput = -1;
   if (kind == Kind::kOutputToPipeJob) {
@@ -243,9 +245,9 @@ void ChildRun::StartJob(Kind kind) {
 }
 
 void ChildRun::StartShell() {
-  int terminal = -1;
-  EXPECT_EQ(openpty(&inputFd_, &terminal, nullptr, nullptr, nullptr), 0);
-  fcntl(inputFd_, F_SETFD, FD_CLOEXEC);
+  const PseudoTerminal pty = OpenPseudoTerminal();
+  inputFd_ = pty.master;
+  const int terminal = pty.terminal;
   outputFd_ = inputFd_;
   pid_ = fork();
   if (pid_ == 0) {
