@@ -78,6 +78,10 @@ void PrintTo(const CommandCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+std::string CommandCaseName(const testing::TestParamInfo<CommandCase>& info) {
+  return info.param.name;
+}
+
 class FileCommandTest : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(FileCommandTest, WritesTheResultOrTheFailure) {
@@ -146,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         CommandCase{"SixDigitsGiveNoWarning", "solve nopivot.dat", "",
                     " 1:     1.0000 \n 2:     1.0000 \n", "", 0}),
-    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    CommandCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Inverse, FileCommandTest,
@@ -174,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 0},
                     CommandCase{"QuietDropsTheWarning", "inverse --quiet hilbert8.dat >/dev/null",
                                 "", "", "", 0}),
-    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    CommandCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Determinant, FileCommandTest,
@@ -187,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"TwoFilesOneFails", "determinant truncated.dat lf.dat", "",
                     "==> lf.dat <==\n" + kDeterminant3, kTruncated, 1},
         CommandCase{"PlainIsTheSame", "determinant --plain SYSTEM3.DAT", "", kDeterminant3, "", 0}),
-    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    CommandCaseName);
 
 std::string CheckBlock(std::string_view order, std::string_view residual,
                        std::string_view condition, std::string_view digits) {
@@ -223,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "", 0},
         CommandCase{"FindsFactsByName", "check hilbert8.dat | awk '$1 == \"digits\" { print $2 }'",
                     "", "1\n", "", 0}),
-    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    CommandCaseName);
 
 // The failures that every command meets alike: one line on standard error, nothing on standard
 // output, status 1.

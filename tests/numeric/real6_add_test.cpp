@@ -39,8 +39,6 @@ TEST_P(Real6SubtractTable, CellKernelsGiveTheBitPattern) {
   }
 }
 
-constexpr Real6Status kOverflow = Real6Status::Overflow;
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Real6AddTable,
     ::testing::Values(

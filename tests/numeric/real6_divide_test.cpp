@@ -25,9 +25,6 @@ TEST_P(Real6DivideTable, CellKernelsGiveTheBitPattern) {
   }
 }
 
-constexpr Real6Status kOverflow = Real6Status::Overflow;
-constexpr Real6Status kZeroDivisor = Real6Status::ZeroDivisor;
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Real6DivideTable,
     ::testing::Values(

@@ -25,8 +25,6 @@ TEST_P(Real6MultiplyTable, CellKernelsGiveTheBitPatternInEitherOrder) {
   }
 }
 
-constexpr Real6Status kOverflow = Real6Status::Overflow;
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Real6MultiplyTable,
     ::testing::Values(

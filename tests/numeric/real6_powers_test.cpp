@@ -119,9 +119,6 @@ TEST_P(Real6ScaleTable, GivesTheBitPattern) {
   EXPECT_EQ(Real6Scale(Hex(c.a), c.n), ExpectedResult(c.want));
 }
 
-constexpr Real6Status kOverflow = Real6Status::Overflow;
-constexpr Real6Status kOutOfRange = Real6Status::OutOfRange;
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Real6ScaleTable,
     ::testing::Values(ScaleCase{"OneTenth", "81 00 00 00 00 00", -1, {"7D CD CC CC CC 4C"}},

@@ -82,6 +82,11 @@ inline Real6Result ExpectedResult(Expected e) {
 
 // A line of the operation tables: the operands in hexadecimal (b "" for an operation of one
 // operand) and the expected result.
+// The statuses of the tables' failing cases.
+inline constexpr Real6Status kOverflow = Real6Status::Overflow;
+inline constexpr Real6Status kZeroDivisor = Real6Status::ZeroDivisor;
+inline constexpr Real6Status kOutOfRange = Real6Status::OutOfRange;
+
 struct OperationCase {
   const char* name;
   const char* a;

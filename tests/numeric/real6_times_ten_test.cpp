@@ -13,8 +13,6 @@ TEST_P(Real6TimesTenTable, GivesTheBitPattern) {
   EXPECT_EQ(Real6TimesTen(Hex(c.a)), ExpectedResult(c.want));
 }
 
-constexpr Real6Status kOverflow = Real6Status::Overflow;
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Real6TimesTenTable,
     ::testing::Values(
