@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <random>
 
-#include "numeric/integer_text.h"
-#include "numeric/real_parse.h"
 #include "numeric/real_text.h"
 #include "numeric/string_stream.h"
 

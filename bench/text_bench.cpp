@@ -8,10 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "numeric/integer_text.h"
 #include "numeric/real_parse.h"
 #include "numeric/real_text.h"
-#include "numeric/token_read.h"
 #include "operands.h"
 
 namespace gj::bench {

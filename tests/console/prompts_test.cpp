@@ -16,11 +16,8 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "numeric/integer_text.h"
-#include "numeric/real_parse.h"
 #include "numeric/real_text.h"
 #include "numeric/string_stream.h"
-#include "numeric/token_read.h"
 #include "support/case_names.h"
 #include "support/stream_console.h"
 

@@ -8,11 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "numeric/integer_text.h"
 #include "numeric/real6_double.h"
 #include "numeric/real_parse.h"
-#include "numeric/real_text.h"
-#include "numeric/token_read.h"
 #include "real6_test_helpers.h"
 
 namespace gj::test {

@@ -15,9 +15,6 @@
 #include "numeric/real_parse.h"
 #include "numeric/real_text.h"
 #include "numeric/string_stream.h"
-#include "numeric/text_field.h"
-#include "numeric/text_lines.h"
-#include "numeric/token_read.h"
 #include "support/case_names.h"
 
 namespace gj {

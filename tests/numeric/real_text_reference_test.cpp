@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "numeric/integer_text.h"
 #include "numeric/real6.h"
 #include "numeric/real_parse.h"
 #include "numeric/real_text.h"
 #include "numeric/string_stream.h"
-#include "numeric/text_field.h"
-#include "numeric/text_lines.h"
-#include "numeric/token_read.h"
 
 namespace gj {
 namespace {

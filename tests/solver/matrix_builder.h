@@ -9,11 +9,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "numeric/integer_text.h"
 #include "numeric/real6.h"
 #include "numeric/real_parse.h"
-#include "numeric/real_text.h"
-#include "numeric/token_read.h"
 #include "workspace/workspace.h"
 
 namespace gj {
