@@ -10,8 +10,9 @@ _gaussjordan_program_options='--help --version'
 # The options of a command; fails for a word that is no command.
 _gaussjordan_options_of() {
   case $1 in
-    solve | inverse) printf '%s\n' '-w --width= -d --decimals= --plain --quiet --help' ;;
-    determinant | check) printf '%s\n' '--plain --help' ;;
+    solve | inverse) printf '%s\n' '-w --width= -d --decimals= --plain --quiet --exact --fraction --help' ;;
+    determinant) printf '%s\n' '--plain --exact --fraction --help' ;;
+    check) printf '%s\n' '--plain --help' ;;
     *) return 1 ;;
   esac
 }

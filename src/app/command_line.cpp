@@ -30,14 +30,16 @@ std::string ProgramUsage(std::string_view word) {
 }
 
 // The codes of the long options that have no short form.
-enum LongOnlyOption : int { kPlainCode = 256, kQuietCode, kHelpCode };
+enum LongOnlyOption : int { kPlainCode = 256, kQuietCode, kExactCode, kFractionCode, kHelpCode };
 
 constexpr std::string_view kShortOptions = ":w:d:";  // ':' first: a missing value gives ':'
-constexpr std::array<option, 6> kLongOptions = {{
+constexpr std::array<option, 8> kLongOptions = {{
     {"width", required_argument, nullptr, 'w'},
     {"decimals", required_argument, nullptr, 'd'},
     {"plain", no_argument, nullptr, kPlainCode},
     {"quiet", no_argument, nullptr, kQuietCode},
+    {"exact", no_argument, nullptr, kExactCode},
+    {"fraction", no_argument, nullptr, kFractionCode},
     {"help", no_argument, nullptr, kHelpCode},
     {nullptr, 0, nullptr, 0},
 }};
@@ -96,6 +98,12 @@ std::optional<std::string> TakeOption(int code, char* const* argv, CommandLine& 
     case kQuietCode:
       line.options.quiet = true;
       return std::nullopt;
+    case kExactCode:
+      line.options.exact = true;
+      return std::nullopt;
+    case kFractionCode:
+      line.options.fraction = true;
+      return std::nullopt;
     case ':':
       return "option " + Quoted(argv[optind - 1]) + " needs a value";
     default:
@@ -113,8 +121,16 @@ std::optional<std::string> OptionConflict(const Subcommand& command,
   if (options.quiet && (command.options & kQuietOption) == 0) {
     return std::string("--quiet is for solve and inverse, which warn");
   }
-  if (displaySettings && options.plain)
+  if (displaySettings && options.plain) {
     return std::string("--plain excludes --width and --decimals");
+  }
+  if (options.exact && (command.options & kExactOption) == 0) {
+    return std::string("--exact is for solve, inverse and determinant");
+  }
+  if (options.fraction && !options.exact) return std::string("--fraction goes with --exact");
+  if (options.fraction && (displaySettings || options.plain)) {
+    return std::string("--fraction excludes --width, --decimals and --plain");
+  }
   return std::nullopt;
 }
 
@@ -194,6 +210,7 @@ std::string CommandHelpText(const Subcommand& command) {
   if ((command.options & kDisplayOptions) != 0) help += kDisplayOptionsHelp;
   help += command.plainOption;
   if ((command.options & kQuietOption) != 0) help += kQuietOptionHelp;
+  if ((command.options & kExactOption) != 0) help += kExactOptionsHelp;
   help += kCommandEndHelp;
   return help;
 }

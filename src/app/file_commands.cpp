@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/exact_answers.h"
 #include "app/subcommands.h"
 #include "bytes/write_all.h"
 #include "data/data_file.h"
@@ -18,27 +19,6 @@ namespace gj {
 namespace {
 
 constexpr std::string_view kMessagePrefix = "gaussjordan: ";
-
-// The menu's notices, in the words of a shell message.
-std::string_view MessageOf(FileOutcome outcome) {
-  switch (outcome) {
-    case FileOutcome::Given:
-      break;
-    case FileOutcome::NotFound:
-      return "file not found";
-    case FileOutcome::NotReadable:
-      return "file not readable";
-    case FileOutcome::FormatIncorrect:
-      return "file format or data incorrect";
-    case FileOutcome::NoSolution:
-      return "no solution";
-    case FileOutcome::NumberOutOfRange:
-      return "number out of range";
-    case FileOutcome::DeterminantOutOfRange:
-      return "determinant out of range";
-  }
-  return "";
-}
 
 void WriteMessage(int errorFd, std::string_view name, std::string_view message) {
   std::string line(kMessagePrefix);
@@ -58,17 +38,18 @@ SystemRead ReadOperand(std::string_view operand, int inputFd) {
   return ReadSystem(file);
 }
 
+// The reader's outcome in the words of a shell message; given when the whole system was read.
 FileOutcome ReadOutcome(const SystemRead& read) {
   switch (read.problem) {
     case ReadProblem::None:
-      return FileOutcome::Given;
+      return FileGiven();
     case ReadProblem::OpenFailed:
-      return read.error == ENOENT || read.error == ENOTDIR ? FileOutcome::NotFound
-                                                           : FileOutcome::NotReadable;
+      return FileFailed(read.error == ENOENT || read.error == ENOTDIR ? "file not found"
+                                                                      : "file not readable");
     case ReadProblem::ReadFailed:
-      return FileOutcome::NotReadable;
+      return FileFailed("file not readable");
     default:
-      return FileOutcome::FormatIncorrect;
+      return FileFailed("file format or data incorrect");
   }
 }
 
@@ -95,21 +76,24 @@ void FileOutput::Warn(std::string_view message) {
   WriteMessage(errorFd_, name_, message);
 }
 
-FileOutcome Eliminate(Workspace& workspace, bool showsDeterminant) {
+FileOutcome Eliminate(const FileJob& job, bool showsDeterminant) {
+  Workspace& workspace = job.workspace;
   const Elimination elimination = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix);
   workspace.Determinant = elimination.determinant;
   workspace.Solved = elimination.Solved();
   switch (elimination.result) {
     case EliminationResult::Solved:
-      return FileOutcome::Given;
+      return FileGiven();
     case EliminationResult::SolvedDeterminantOutOfRange:
-      return showsDeterminant ? FileOutcome::DeterminantOutOfRange : FileOutcome::Given;
+      return showsDeterminant ? FileFailed("determinant out of range") : FileGiven();
     case EliminationResult::ZeroPivot:
-      return FileOutcome::NoSolution;
+      break;
     case EliminationResult::Overflow:
-      return FileOutcome::NumberOutOfRange;
+      return FileFailed("number out of range");
   }
-  return FileOutcome::NoSolution;
+  const ExactSolution exact = SolveAsWritten(job, ExactRequest{false, false});
+  return FileFailed(exact.outcome == ExactOutcome::Regular ? "no solution; --exact solves it"
+                                                           : "no solution");
 }
 
 void WriteFullPrecision(TextTarget& target, Real6 value) {
@@ -150,6 +134,7 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   workspace.Decimals = options.decimals.value_or(workspace.Decimals);
 
   OutputBuffer output(outputFd);
+  ExactSolver exactSolver;
   int status = kExitEveryFileGiven;
   bool firstBlock = true;
   for (const std::string_view operand : operands) {
@@ -157,13 +142,13 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
     const SystemRead read = ReadOperand(operand, inputFd);
     FileOutcome outcome = ReadOutcome(read);
     FileOutput file(output, errorFd, name, headings, firstBlock);
-    if (outcome == FileOutcome::Given) {
+    if (outcome.given) {
       PutIntoSystem(read, workspace.RowCount, workspace.AugmentedMatrix);
-      outcome = options.command->handler(FileJob{options, read, workspace}, file);
+      outcome = options.command->handler(FileJob{options, read, workspace, exactSolver}, file);
     }
     if (file.Written()) firstBlock = false;
-    if (outcome != FileOutcome::Given) {
-      file.Warn(MessageOf(outcome));
+    if (!outcome.given) {
+      file.Warn(outcome.message);
       status = kExitSomeFileFailed;
     }
     if (output.Failed()) break;

@@ -8,11 +8,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/output_buffer.h"
 #include "data/system_read.h"
 #include "numeric/real6.h"
 #include "numeric/text_stream.h"
+#include "solver/exact_solver.h"
 #include "workspace/workspace.h"
 
 namespace gj {
@@ -29,18 +31,24 @@ struct CommandOptions {
   bool plain = false;
   // No warning when few digits of a solution or an inverse can be trusted.
   bool quiet = false;
+  // The answer of the numbers as written, solved in exact rationals and rounded once to Real6.
+  bool exact = false;
+  // With exact: each value as its exact rational, "P/Q" or "P".
+  bool fraction = false;
 };
 
-// What became of one file; every outcome but Given fails the file.
-enum class FileOutcome : std::uint8_t {
-  Given,
-  NotFound,
-  NotReadable,
-  FormatIncorrect,
-  NoSolution,
-  NumberOutOfRange,
-  DeterminantOutOfRange,
+// What became of one file: its result was given, or it failed with the message to show.
+struct FileOutcome {
+  bool given = true;
+  std::string message;  // "file not found", "no solution", ...
 };
+
+inline FileOutcome FileGiven() {
+  return {};
+}
+inline FileOutcome FileFailed(std::string message) {
+  return {false, std::move(message)};
+}
 
 // The commands write lines as shell tools do.
 inline constexpr std::string_view kScriptLineEnd = "\n";
@@ -73,19 +81,22 @@ class FileOutput {
   bool written_ = false;
 };
 
-// One file for a handler: the options, the system as read (with each value's token) and the
-// workspace that holds it, with the display settings of the options.
+// One file for a handler: the options, the system as read (with each value's token), the
+// workspace that holds it, with the display settings of the options, and the exact solver that
+// the files of one call share.
 struct FileJob {
   const CommandOptions& options;
   const SystemRead& read;
   Workspace& workspace;
+  ExactSolver& exactSolver;
 };
 
 using FileHandler = FileOutcome (*)(const FileJob& job, FileOutput& output);
 
-// One elimination, as D, I and S make it; a determinant out of range fails only a command that
-// shows the determinant.
-FileOutcome Eliminate(Workspace& workspace, bool showsDeterminant);
+// One elimination of the job's workspace, as D, I and S make it; a determinant out of range fails
+// only a command that shows the determinant. A zero pivot of a matrix that is regular as written
+// says that --exact solves it.
+FileOutcome Eliminate(const FileJob& job, bool showsDeterminant);
 
 // A value in the data file's 17-character form.
 void WriteFullPrecision(TextTarget& target, Real6 value);

@@ -33,9 +33,11 @@ right-hand sides, each in 17 characters such as " 2.5000000000E+00".
 Commands for scripts: solve, inverse and determinant read each FILE (a path as
 given; - or no FILE: standard input) as R reads the data file, and print the
 solution, the inverse or the determinant on standard output, with LF line ends
-and no menu; check prints how far the solution can be trusted. Their options:
-gaussjordan solve --help. For example:
+and no menu; check prints how far the solution can be trusted. With --exact
+they solve the system as written in exact rational arithmetic, with row
+exchanges. Their options: gaussjordan solve --help. For example:
   gaussjordan solve -w 12 -d -1 examples/SYSTEM3.DAT
+  gaussjordan solve --exact examples/EXCHANGE.DAT
 
 Scripting the menu: when standard input is not a terminal, every byte is one
 keystroke, and CR, LF or CR LF is Enter. To read SYS.DAT and show its solution:
@@ -57,8 +59,11 @@ The manual page gaussjordan(1) tells more.
 inline constexpr std::string_view kSolveDoes =
     R"(Solves A x = B of each FILE by the elimination of S, and prints the rows of
 the solution x as the S screen shows them for the same field width and decimals.
-When fewer than 4 digits of x can be trusted (see gaussjordan check --help), a
-warning line follows on standard error; the exit status stays 0.
+When fewer than 4 digits of x can be trusted (see gaussjordan check --help) and
+the exact solution shows that fewer than 4 are right, a warning line follows on
+standard error; the exit status stays 0. With --exact the system as written is
+solved in exact rational arithmetic, with row exchanges, and each value is the
+exact one rounded once to a 6-byte value.
 )";
 inline constexpr std::string_view kSolvePlainOption =
     R"(      --plain       each value in the data file's 17-character form, one a
@@ -68,8 +73,10 @@ inline constexpr std::string_view kInverseDoes =
     R"(Inverts A of each FILE by the elimination of I, and prints the rows of the
 inverse as the I screen shows them for the same field width and decimals.
 When fewer than 4 digits of the inverse X can be trusted (the residual of
-A X = I and the condition, as gaussjordan check works them out), a warning line
-follows on standard error; the exit status stays 0.
+A X = I and the condition, as gaussjordan check works them out) and the exact
+inverse shows that fewer than 4 are right, a warning line follows on standard
+error; the exit status stays 0. With --exact, A as written is inverted in exact
+rational arithmetic and each value is the exact one rounded once.
 )";
 inline constexpr std::string_view kInversePlainOption =
     R"(      --plain       each row on a line, its values in the data file's
@@ -77,7 +84,8 @@ inline constexpr std::string_view kInversePlainOption =
 )";
 inline constexpr std::string_view kDeterminantDoes =
     R"(Computes the determinant of A of each FILE by the elimination of D, and prints
-it as D does after "DETERMINANT = ": 17 characters, a blank or - first.
+it as D does after "DETERMINANT = ": 17 characters, a blank or - first. With
+--exact it is the exact determinant of A as written, rounded once.
 )";
 inline constexpr std::string_view kDeterminantPlainOption =
     R"(      --plain       accepted; the determinant is always in that form
@@ -91,9 +99,13 @@ one fact a line, its name first:
   condition  |A| |X|, X the inverse that the elimination left
   digits     the significant digits of x that can be trusted, 0 to 11: the
              largest d with condition x residual at most 10^-d
+  correct    the significant digits of x that are right, 0 to 11: the largest
+             d with max |x - x*| at most 10^-d max |x*|, x* the exact solution
+             of the numbers as written (0 when they make a singular system)
 )";
 inline constexpr std::string_view kCheckPlainOption =
-    R"(      --plain       the residual, the condition and the digits alone, one a line
+    R"(      --plain       the residual, the condition, the digits and the correct
+                    digits alone, one a line
 )";
 inline constexpr std::string_view kCommandCommonHelp =
     R"(
@@ -110,6 +122,10 @@ inline constexpr std::string_view kDisplayOptionsHelp =
 )";
 inline constexpr std::string_view kQuietOptionHelp =
     R"(      --quiet       no warning when few digits can be trusted
+)";
+inline constexpr std::string_view kExactOptionsHelp =
+    R"(      --exact       the exact answer of the numbers as written, rounded once
+      --fraction    with --exact: each value as its exact fraction P/Q or P
 )";
 inline constexpr std::string_view kCommandEndHelp =
     R"(      --help        show this text and exit

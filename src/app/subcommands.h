@@ -16,6 +16,8 @@ enum OptionBit : unsigned {
   kDecimalsOption = 1u << 1,
   kPlainOption = 1u << 2,
   kQuietOption = 1u << 3,
+  kExactOption = 1u << 4,
+  kFractionOption = 1u << 5,
 };
 inline constexpr unsigned kDisplayOptions = kWidthOption | kDecimalsOption;
 

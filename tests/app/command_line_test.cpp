@@ -271,7 +271,8 @@ TEST_P(BadArgumentTest, IsAUsageErrorWithStatusTwo) {
 }
 
 const std::string kSolveUsage =
-    "usage: gaussjordan solve [-w N] [-d N] [--plain] [--quiet] [FILE]...\n";
+    "usage: gaussjordan solve [-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] "
+    "[FILE]...\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BadArgumentTest,
@@ -287,14 +288,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgumentCase{"WidthOutOfRange", "inverse -w 100 x.dat",
                         "gaussjordan: inverse: field width '100' is not a whole number from 1 to "
                         "99\nusage: gaussjordan inverse [-w N] [-d N] [--plain] [--quiet] "
-                        "[FILE]...\n"},
+                        "[--exact [--fraction]] [FILE]...\n"},
         BadArgumentCase{"DeterminantWithWidth", "determinant -w 12",
                         "gaussjordan: determinant: no --width or --decimals: the determinant is "
                         "always in 17 characters\nusage: gaussjordan determinant [--plain] "
-                        "[FILE]...\n"},
+                        "[--exact [--fraction]] [FILE]...\n"},
         BadArgumentCase{
             "PlainWithDecimals", "solve --plain -d 3",
-            "gaussjordan: solve: --plain excludes --width and --decimals\n" + kSolveUsage}),
+            "gaussjordan: solve: --plain excludes --width and --decimals\n" + kSolveUsage},
+        BadArgumentCase{"ExactForCheck", "check --exact",
+                        "gaussjordan: check: --exact is for solve, inverse and determinant\n"
+                        "usage: gaussjordan check [--plain] [FILE]...\n"},
+        BadArgumentCase{"FractionAlone", "solve --fraction",
+                        "gaussjordan: solve: --fraction goes with --exact\n" + kSolveUsage},
+        BadArgumentCase{
+            "FractionWithPlain", "solve --exact --plain --fraction",
+            "gaussjordan: solve: --fraction excludes --width, --decimals and --plain\n" +
+                kSolveUsage}),
     [](const testing::TestParamInfo<BadArgumentCase>& info) {
       return std::string(info.param.name);
     });

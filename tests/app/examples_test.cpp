@@ -123,7 +123,7 @@ TEST_P(ExampleFileTest, IsWhatTheProgramWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ExampleFileTest,
                          testing::Values("SYSTEM3.DAT", "SYSTEM20.DAT", "SINGULAR.DAT",
-                                         "HILBERT10.DAT"),
+                                         "HILBERT10.DAT", "EXCHANGE.DAT"),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param.substr(0, info.param.find('.'));
                          });

@@ -112,10 +112,12 @@ const std::string kMissing = Failure("missing.dat", "file not found");
 const std::string kSingular = Failure("singular.dat", "no solution");
 const std::string kOverflow = Failure("overflow.dat", "number out of range");
 const std::string kHilbert10Warning = Failure(
-    "hilbert10.dat", "warning: no digit of the solution can be trusted (condition 1.2E+13)");
-const std::string kHilbert8Warning =
-    Failure("hilbert8.dat",
-            "warning: only about 1 digit of the solution can be trusted (condition 3.4E+10)");
+    "hilbert10.dat",
+    "warning: no digit of the solution is right (condition 1.2E+13); --exact gives them all");
+const std::string kHilbert8Warning = Failure(
+    "hilbert8.dat",
+    "warning: only 2 significant digits of the solution are right (condition 3.4E+10); --exact "
+    "gives them all");
 
 INSTANTIATE_TEST_SUITE_P(
     Solve, FileCommandTest,
@@ -173,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "", 0},
                     CommandCase{"IllConditionedWarns", "inverse hilbert8.dat >/dev/null", "", "",
                                 Failure("hilbert8.dat",
-                                        "warning: only about 2 digits of the inverse can be "
-                                        "trusted (condition 3.4E+10)"),
+                                        "warning: only 2 significant digits of the inverse are "
+                                        "right (condition 3.4E+10); --exact gives them all"),
                                 0},
                     CommandCase{"QuietDropsTheWarning", "inverse --quiet hilbert8.dat >/dev/null",
                                 "", "", "", 0}),
@@ -194,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
     CommandCaseName);
 
 std::string CheckBlock(std::string_view order, std::string_view residual,
-                       std::string_view condition, std::string_view digits) {
+                       std::string_view condition, std::string_view digits,
+                       std::string_view correct) {
   auto padded = [](std::string_view figure) {
     std::string text(figure);
     text.resize(8, ' ');
@@ -203,10 +206,11 @@ std::string CheckBlock(std::string_view order, std::string_view residual,
   return "order      " + std::string(order) + "\nresidual   " + padded(residual) +
          " max |B - A x| / (|A| |x| + |B|), summed exactly\ncondition  " + padded(condition) +
          " |A| |inverse|, the inverse that the elimination left\ndigits     " + padded(digits) +
-         " significant digits of x that can be trusted\n";
+         " significant digits of x that can be trusted\ncorrect    " + padded(correct) +
+         " significant digits of x that agree with the exact solution\n";
 }
 
-const std::string kCheck3 = CheckBlock("3", "0.0E+00", "6.0E+01", "11");
+const std::string kCheck3 = CheckBlock("3", "0.0E+00", "6.0E+01", "11", "11");
 
 INSTANTIATE_TEST_SUITE_P(
     Check, FileCommandTest,
@@ -214,16 +218,16 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"GoodFile", "check SYSTEM3.DAT", "", kCheck3, "", 0},
         CommandCase{"LfFile", "check lf.dat", "", kCheck3, "", 0},
         CommandCase{"DeterminantOutOfRange", "check bigdiagonal.dat", "",
-                    CheckBlock("4", "0.0E+00", "1.0E+00", "11"), "", 0},
+                    CheckBlock("4", "0.0E+00", "1.0E+00", "11", "11"), "", 0},
         CommandCase{"StandardInput", "check", "SYSTEM3.DAT", kCheck3, "", 0},
         CommandCase{"TwoFilesOneFails", "check overflow.dat hilbert10.dat", "",
-                    "==> hilbert10.dat <==\n" + CheckBlock("10", "2.5E-12", "1.2E+13", "0"),
+                    "==> hilbert10.dat <==\n" + CheckBlock("10", "2.5E-12", "1.2E+13", "0", "0"),
                     kOverflow, 1},
         CommandCase{"NoPivotLosesDigitsAtASmallCondition", "check nopivot.dat", "",
-                    CheckBlock("2", "7.5E-08", "4.0E+00", "6"), "", 0},
+                    CheckBlock("2", "7.5E-08", "4.0E+00", "6", "6"), "", 0},
         CommandCase{"PlainGivesTheFiguresAlone", "check --plain hilbert8.dat SYSTEM3.DAT", "",
-                    "==> hilbert8.dat <==\n3.0E-13\n3.4E+10\n1\n\n==> SYSTEM3.DAT <==\n"
-                    "0.0E+00\n6.0E+01\n11\n",
+                    "==> hilbert8.dat <==\n3.0E-13\n3.4E+10\n1\n2\n\n==> SYSTEM3.DAT <==\n"
+                    "0.0E+00\n6.0E+01\n11\n11\n",
                     "", 0},
         CommandCase{"FindsFactsByName", "check hilbert8.dat | awk '$1 == \"digits\" { print $2 }'",
                     "", "1\n", "", 0}),

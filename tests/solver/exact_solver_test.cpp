@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "rational_reference.h"
+#include "support/rational_reference.h"
 #include "solver/exact_rational.h"
 #include "solver/modular_arithmetic.h"
 
