@@ -85,16 +85,27 @@ double RunProgram(const std::vector<std::string>& arguments) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-void BatchSolve(benchmark::State& state) {
+// `gaussjordan solve` with the options given, on all the files in one call; the time per file.
+void RunBatch(benchmark::State& state, const std::vector<std::string>& options) {
   const BatchFiles files;
   if (!files.Ok()) return state.SkipWithError("the data files could not be written");
   std::vector<std::string> arguments = {GJ_PROGRAM_PATH, "solve"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
   arguments.insert(arguments.end(), files.Paths().begin(), files.Paths().end());
   for (auto _ : state) {
     const double seconds = RunProgram(arguments);
     if (seconds < 0) return state.SkipWithError("the program did not end with 0");
     state.SetIterationTime(seconds / kBatchFiles);
   }
+}
+
+void BatchSolve(benchmark::State& state) {
+  RunBatch(state, {});
+}
+
+// The same files solved exactly, as written.
+void BatchSolveExact(benchmark::State& state) {
+  RunBatch(state, {"--exact"});
 }
 
 // What the command does for one file, in this process: the table goes to memory.
@@ -126,6 +137,7 @@ void SolveInProcess(benchmark::State& state) {
 }
 
 BENCHMARK(BatchSolve)->UseManualTime()->Iterations(kBatchRuns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BatchSolveExact)->UseManualTime()->Iterations(kBatchRuns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SolveInProcess)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -56,6 +56,8 @@ constexpr std::array kComparisons = {
     Comparison{"Session/manual_time", "HelloProgram/manual_time", Goal::PeakMemory, 1.2, 1},
     // Per file: the batch's time is divided by its number of files.
     Comparison{"BatchSolve/iterations:10/manual_time", "SolveInProcess", Goal::AtMost, 1.3, 1},
+    Comparison{"BatchSolveExact/iterations:10/manual_time", "BatchSolve/iterations:10/manual_time",
+               Goal::AtMost, 20, 1},
 };
 
 // The arithmetic operations of one elimination of order n: each of the n passes divides 2n+1

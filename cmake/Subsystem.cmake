@@ -84,10 +84,12 @@ function(gj_subsystem name)
   target_link_libraries(gj_${name} PUBLIC ${libraries})
 endfunction()
 
-# A target outside src/ (a test, benchmark or fuzz program) that uses the given subsystem and
-# what it builds on, plus the extra folders given as FOLDER=path.
+# A target outside src/ (a test, benchmark or fuzz program) that uses the given subsystem (or a
+# list of them, "solver;data") and what they build on, plus the extra folders given as
+# FOLDER=path.
 function(gj_uses_subsystem target subsystem)
   gj_closure(folders ${subsystem})
   gj_include_root(${target} ${target} ${folders} ${ARGN})
-  target_link_libraries(${target} PRIVATE gj_${subsystem})
+  list(TRANSFORM subsystem PREPEND gj_ OUTPUT_VARIABLE libraries)
+  target_link_libraries(${target} PRIVATE ${libraries})
 endfunction()

@@ -1,6 +1,6 @@
-// Bytes as a small system of number tokens, through the exact token read and the exact solver.
-// The first byte gives the order (1 to 5); the rest is split at blanks and line ends into tokens,
-// and the first n*n + n that the reader accepts are A row by row and B. Every answer is checked
+// Bytes as a data file, read by the data file's reader, each value's token taken exactly, through
+// the exact solver: the commands' --exact path. Orders above 5 are left out, so that the check's
+// expansion of the determinant stays quick. Every answer is checked
 // against the system itself: A x = B and A X = I exactly for a regular A, and for a singular one
 // a determinant of 0 by the expansion along the first row, which shares nothing with the
 // elimination; every rational rounded to Real6 must be the nearest Real6 (a tie away from zero),
@@ -15,13 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "data/data_file.h"
+#include "data/system_read.h"
 #include "numeric/decimal_token.h"
+#include "numeric/string_stream.h"
 #include "solver/exact_rational.h"
 #include "solver/exact_solver.h"
 
 namespace {
-
-constexpr int kLargestOrder = 5;
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -107,16 +108,15 @@ void CheckRounding(const mpq_class& q) {
   Check(mpq_class(gj::FractionText(q), 10) == q);
 }
 
-// The tokens of the bytes after the first, split at blanks, tabs and line ends.
-std::vector<gj::DecimalToken> AcceptedTokens(std::string_view text, std::size_t wanted) {
+constexpr int kLargestOrder = 5;
+
+// The exact decimal of every value's token of a whole system that the reader accepted.
+std::vector<gj::DecimalToken> ExactTokens(const gj::SystemRead& read) {
   std::vector<gj::DecimalToken> tokens;
-  while (!text.empty() && tokens.size() < wanted) {
-    const std::size_t end = text.find_first_of(" \t\r\n");
-    const std::string_view token = text.substr(0, end);
-    if (const std::optional<gj::DecimalToken> decimal = gj::ExactDecimal(token)) {
-      tokens.push_back(*decimal);
-    }
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  for (std::size_t k = 0; k < read.values.Count(); ++k) {
+    const std::optional<gj::DecimalToken> decimal = gj::ExactDecimal(read.values.Token(k));
+    Check(decimal.has_value());  // every token that the reader accepts has its exact value
+    tokens.push_back(*decimal);
   }
   return tokens;
 }
@@ -124,12 +124,11 @@ std::vector<gj::DecimalToken> AcceptedTokens(std::string_view text, std::size_t 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const int n = 1 + data[0] % kLargestOrder;
-  const auto count = static_cast<std::size_t>(n * n + n);
-  const std::vector<gj::DecimalToken> tokens =
-      AcceptedTokens(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), count);
-  if (tokens.size() < count) return 0;
+  gj::StringSource source(std::string(reinterpret_cast<const char*>(data), size));
+  const gj::SystemRead read = gj::ReadSystem(source);
+  if (!read.Complete() || read.order > kLargestOrder) return 0;
+  const int n = read.order;
+  const std::vector<gj::DecimalToken> tokens = ExactTokens(read);
 
   const auto order = static_cast<std::size_t>(n);
   Matrix a(order, std::vector<mpq_class>(order));
