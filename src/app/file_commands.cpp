@@ -9,7 +9,7 @@
 #include "app/subcommands.h"
 #include "bytes/write_all.h"
 #include "data/data_file.h"
-#include "data/file_source.h"
+#include "data/system_stream.h"
 #include "numeric/real_text.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
@@ -50,12 +50,11 @@ std::string_view DisplayName(std::string_view operand) {
   return operand == kStandardInputOperand ? kStandardInputName : operand;
 }
 
-// The operand's system, read with every rule of R.
-SystemRead ReadOperand(std::string_view operand, int inputFd) {
+// The operand's system, read with every rule of R; each "-" takes the next system of standard
+// input.
+SystemRead ReadOperand(std::string_view operand, SystemStream& standardInput) {
   if (operand != kStandardInputOperand) return ReadSystemFile(std::string(operand));
-  FileSource file;
-  file.Borrow(inputFd);
-  return ReadSystem(file);
+  return standardInput.Next();
 }
 
 FileOutcome ReadOutcome(const SystemRead& read) {
@@ -149,12 +148,13 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   workspace.FieldWidth = options.fieldWidth.value_or(workspace.FieldWidth);
   workspace.Decimals = options.decimals.value_or(workspace.Decimals);
 
+  SystemStream standardInput(inputFd);
   OutputBuffer output(outputFd);
   int status = kExitEveryFileGiven;
   bool firstBlock = true;
   for (const std::string_view operand : operands) {
     const std::string_view name = DisplayName(operand);
-    const SystemRead read = ReadOperand(operand, inputFd);
+    const SystemRead read = ReadOperand(operand, standardInput);
     FileOutcome outcome = ReadOutcome(read);
     FileOutput file(output, errorFd, name, headings, firstBlock);
     if (outcome == FileOutcome::Given) {
