@@ -1,5 +1,7 @@
 #include "app/file_commands.h"
 
+#include <signal.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -56,6 +58,24 @@ SystemRead ReadOperand(std::string_view operand, SystemStream& standardInput) {
   if (operand != kStandardInputOperand) return ReadSystemFile(std::string(operand));
   return standardInput.Next();
 }
+
+// A file size limit on standard output shows as a failed write (EFBIG) with its message, as in
+// the menu, not as the end of the program.
+class IgnoredFileSizeSignal {
+ public:
+  IgnoredFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previous_);
+  }
+  ~IgnoredFileSizeSignal() { sigaction(SIGXFSZ, &previous_, nullptr); }
+  IgnoredFileSizeSignal(const IgnoredFileSizeSignal&) = delete;
+  IgnoredFileSizeSignal& operator=(const IgnoredFileSizeSignal&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
 
 FileOutcome ReadOutcome(const SystemRead& read) {
   switch (read.problem) {
@@ -148,6 +168,7 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   workspace.FieldWidth = options.fieldWidth.value_or(workspace.FieldWidth);
   workspace.Decimals = options.decimals.value_or(workspace.Decimals);
 
+  const IgnoredFileSizeSignal fileSizeLimit;
   SystemStream standardInput(inputFd);
   OutputBuffer output(outputFd);
   int status = kExitEveryFileGiven;

@@ -305,6 +305,17 @@ TEST(FileCommandOutput, AnotherWriteFailureIsReportedWithStatusOne) {
   EXPECT_EQ(closed.exitCode, 1);
 }
 
+// A file size limit below the output: the write that passes it fails, as a full device's would,
+// with a message and status 1, instead of the program's end by SIGXFSZ.
+TEST(FileCommandOutput, AFileSizeLimitIsReportedWithStatusOne) {
+  TemporaryDirectory directory;
+  WriteWholeFile(directory.File("SYSTEM20.DAT"), ReadWholeFile(kExamples + "/SYSTEM20.DAT"));
+  const ProgramRun limited =
+      RunShell("(ulimit -f 1; \"$GAUSSJORDAN\" inverse SYSTEM20.DAT >out)", directory);
+  EXPECT_EQ(limited.errors, "gaussjordan: standard output: write error: File too large\n");
+  EXPECT_EQ(limited.exitCode, 1);
+}
+
 // Runs the program with `arguments`; its standard input is a pipe that gets `input` in pieces of
 // random lengths, each after a short random pause, so that the program's reads end at random
 // places.
