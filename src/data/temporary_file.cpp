@@ -49,8 +49,11 @@ std::string RandomPart() {
   return part;
 }
 
+// ".NAME.random.tmp", built by appends: GCC 12 warns falsely (-Wrestrict) on "." + a string.
 std::string NewTemporaryName(const std::string& targetName) {
-  return "." + targetName.substr(0, kMaxStemLength) + "." + RandomPart() + std::string(kSuffix);
+  std::string name(1, '.');
+  name.append(targetName, 0, kMaxStemLength).append(1, '.').append(RandomPart()).append(kSuffix);
+  return name;
 }
 
 // Tries fresh names until `create` makes a file of one, or fails for another reason than a taken
