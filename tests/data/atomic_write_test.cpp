@@ -600,7 +600,7 @@ AccessRights RightsOf(const std::string& path) {
 }
 
 // W in a directory whose default list gives another user write and the owning group read only,
-// as the issue's `setfacl -d -m u:OTHER:rw` does: a replaced file keeps exactly the rights it had
+// as `setfacl -d -m u:OTHER:rw` makes it: a replaced file keeps exactly the rights it had
 // (its own list, or none, whatever the temporary file inherited), on the rename path; a new file
 // gets what a plain create gives it there, the inherited list included.
 struct AccessListCase {
