@@ -1,5 +1,7 @@
 #include "app/file_commands.h"
 
+#include <signal.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +12,7 @@
 #include "app/subcommands.h"
 #include "bytes/write_all.h"
 #include "data/data_file.h"
-#include "data/file_source.h"
+#include "data/system_stream.h"
 #include "numeric/real_text.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
@@ -30,13 +32,30 @@ std::string_view DisplayName(std::string_view operand) {
   return operand == kStandardInputOperand ? kStandardInputName : operand;
 }
 
-// The operand's system, read with every rule of R.
-SystemRead ReadOperand(std::string_view operand, int inputFd) {
+// The operand's system, read with every rule of R; each "-" takes the next system of standard
+// input.
+SystemRead ReadOperand(std::string_view operand, SystemStream& standardInput) {
   if (operand != kStandardInputOperand) return ReadSystemFile(std::string(operand));
-  FileSource file;
-  file.Borrow(inputFd);
-  return ReadSystem(file);
+  return standardInput.Next();
 }
+
+// A file size limit on standard output shows as a failed write (EFBIG) with its message, as in
+// the menu, not as the end of the program.
+class IgnoredFileSizeSignal {
+ public:
+  IgnoredFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previous_);
+  }
+  ~IgnoredFileSizeSignal() { sigaction(SIGXFSZ, &previous_, nullptr); }
+  IgnoredFileSizeSignal(const IgnoredFileSizeSignal&) = delete;
+  IgnoredFileSizeSignal& operator=(const IgnoredFileSizeSignal&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
 
 // The reader's outcome in the words of a shell message; given when the whole system was read.
 FileOutcome ReadOutcome(const SystemRead& read) {
@@ -133,13 +152,15 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   workspace.FieldWidth = options.fieldWidth.value_or(workspace.FieldWidth);
   workspace.Decimals = options.decimals.value_or(workspace.Decimals);
 
+  const IgnoredFileSizeSignal fileSizeLimit;
+  SystemStream standardInput(inputFd);
   OutputBuffer output(outputFd);
   ExactSolver exactSolver;
   int status = kExitEveryFileGiven;
   bool firstBlock = true;
   for (const std::string_view operand : operands) {
     const std::string_view name = DisplayName(operand);
-    const SystemRead read = ReadOperand(operand, inputFd);
+    const SystemRead read = ReadOperand(operand, standardInput);
     FileOutcome outcome = ReadOutcome(read);
     FileOutput file(output, errorFd, name, headings, firstBlock);
     if (outcome.given) {

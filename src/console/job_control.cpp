@@ -44,7 +44,7 @@ void SetHandler(int signal, void (*handler)(int), struct sigaction* previous) {
   // signals and those of the exit handlers.
   for (int blocked : kStopSignals) sigaddset(&action.sa_mask, blocked);
   sigaddset(&action.sa_mask, SIGCONT);
-  for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+  AddEndingSignals(action.sa_mask);
   action.sa_flags = FlagsFor(signal);
   sigaction(signal, &action, previous);
 }

@@ -16,17 +16,14 @@ namespace {
 
 constexpr std::string_view kInterruptNotice = "^C\r\n";
 
-// The signals after which the terminal is restored and the signal acts as it would have.
-constexpr std::array kRestoringSignals = {SIGTERM, SIGHUP, SIGQUIT};
-
 // What the handlers need, kept where they can reach it; they use write(2) and tcsetattr on it only.
 struct CleanupState {
   int outputFd = STDOUT_FILENO;
   bool outputIsTerminal = false;
-  struct sigaction previousInterrupt {};
+  // Of each ending signal, by its number.
+  std::array<struct sigaction, NSIG> previousEnding{};
   struct sigaction previousPipe {};
   struct sigaction previousFileSize {};
-  std::array<struct sigaction, kRestoringSignals.size()> previousRestoring{};
   std::terminate_handler previousTerminate = nullptr;
 };
 
@@ -63,8 +60,20 @@ void InstallHandler(int signal, void (*handler)(int), struct sigaction& previous
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  for (int blocked : kEndingSignals) sigaddset(&action.sa_mask, blocked);
+  AddEndingSignals(action.sa_mask);
   sigaction(signal, &action, &previous);
+}
+
+// Every ending signal but Ctrl+C restores and then acts as it would have.
+void InstallEndingHandler(int signal) {
+  if (signal >= NSIG) return;
+  InstallHandler(signal, signal == SIGINT ? OnInterrupt : OnTerminatingSignal,
+                 cleanup.previousEnding[static_cast<std::size_t>(signal)]);
+}
+
+void RemoveEndingHandler(int signal) {
+  if (signal >= NSIG) return;
+  sigaction(signal, &cleanup.previousEnding[static_cast<std::size_t>(signal)], nullptr);
 }
 
 }  // namespace
@@ -72,10 +81,7 @@ void InstallHandler(int signal, void (*handler)(int), struct sigaction& previous
 void InstallExitHandlers(int outputFd) {
   cleanup.outputFd = outputFd;
   cleanup.outputIsTerminal = isatty(outputFd) == 1;
-  InstallHandler(SIGINT, OnInterrupt, cleanup.previousInterrupt);
-  for (std::size_t k = 0; k < kRestoringSignals.size(); ++k) {
-    InstallHandler(kRestoringSignals[k], OnTerminatingSignal, cleanup.previousRestoring[k]);
-  }
+  ForEachEndingSignal(InstallEndingHandler);
   InstallHandler(SIGPIPE, SIG_IGN, cleanup.previousPipe);
   // A file size limit shows as a failed write (EFBIG), like a full disk, not as the end.
   InstallHandler(SIGXFSZ, SIG_IGN, cleanup.previousFileSize);
@@ -83,10 +89,7 @@ void InstallExitHandlers(int outputFd) {
 }
 
 void RemoveExitHandlers() {
-  sigaction(SIGINT, &cleanup.previousInterrupt, nullptr);
-  for (std::size_t k = 0; k < kRestoringSignals.size(); ++k) {
-    sigaction(kRestoringSignals[k], &cleanup.previousRestoring[k], nullptr);
-  }
+  ForEachEndingSignal(RemoveEndingHandler);
   sigaction(SIGPIPE, &cleanup.previousPipe, nullptr);
   sigaction(SIGXFSZ, &cleanup.previousFileSize, nullptr);
   std::set_terminate(cleanup.previousTerminate);

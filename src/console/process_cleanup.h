@@ -2,10 +2,12 @@
 // What an abnormal end of the program undoes, and the handlers that undo it: the terminal's raw
 // mode and the one temporary file that must not outlive the run (process/temporary_registry.h).
 //
-// Ctrl+C (SIGINT) stands for Ctrl+Break: "^C", a line end, exit code 255. SIGTERM, SIGHUP and
-// SIGQUIT restore and then end the program through the signal itself; in raw mode on a terminal a
-// line end comes first, so that the cursor is at the start of a fresh line. A closed pipe shows as
-// a failed write (SIGPIPE is ignored). An uncaught exception restores before the program aborts.
+// Ctrl+C (SIGINT) stands for Ctrl+Break: "^C", a line end, exit code 255. Every other ending
+// signal (SIGTERM, SIGHUP, SIGQUIT, SIGALRM, the real-time ones, ...: process/ending_signals.h)
+// restores and then ends the program through the signal itself; in raw mode on a terminal a line
+// end comes first, so that the cursor is at the start of a fresh line. A closed pipe and a file
+// size limit show as failed writes (SIGPIPE and SIGXFSZ are ignored). An uncaught exception
+// restores before the program aborts.
 
 #include "process/ending_signals.h"
 #include "process/temporary_registry.h"

@@ -1,26 +1,22 @@
 #include "data/atomic_write.h"
 
-#include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 #include "bytes/write_all.h"
 #include "data/file_identity.h"
+#include "data/file_lock.h"
 #include "data/in_place_write.h"
-#include "data/paths.h"
+#include "data/opened_target.h"
 
 namespace gj {
 namespace {
 
-// The number of links one path may pass through, as in the kernel's own path walk.
-constexpr int kMaxLinkFollows = 40;
-constexpr mode_t kPlainCreateMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
-constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+// A writer that finds the name taken over by another writer's new file each time it is granted
+// the lock opens it again, up to this many times.
+constexpr int kOpenAttempts = 64;
 
 // What a replacement by rename came to: done (0), failed with an error number, or not tried,
 // because it would not leave the same file to its users.
@@ -36,76 +32,68 @@ int FailedCallError() {
   return errno != 0 ? errno : EIO;
 }
 
-// The path that a chain of symbolic links ends in (which need not exist yet), or the error number
-// of the step that failed.
-struct FollowedPath {
-  std::string path;
-  int error = 0;
-};
-
-FollowedPath FollowLinks(std::string path) {
-  for (int follows = 0; follows < kMaxLinkFollows; ++follows) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return {path};
-    std::array<char, PATH_MAX> target{};
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) return {{}, errno};
-    if (length == 0 || static_cast<std::size_t>(length) == target.size()) {
-      return {{}, ENAMETOOLONG};
-    }
-    const std::string link(target.data(), static_cast<std::size_t>(length));
-    path = link.front() == kPathSeparator ? link : DirectoryPrefix(path) + link;
-  }
-  return {{}, ELOOP};
-}
-
-// A device cannot be renamed over; it is opened and written as it is.
-int WriteDirectly(const std::string& path, std::string_view content) {
-  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return errno;
+// A device or a named pipe cannot be renamed over; it is written as it is.
+int WriteDirectly(Descriptor& fd, std::string_view content) {
   errno = 0;
-  const int error = WriteAll(fd, content) ? 0 : FailedCallError();
-  const int closed = close(fd) == 0 ? 0 : errno;
+  const int error = WriteAll(fd.Get(), content) ? 0 : FailedCallError();
+  const int closed = fd.Close();
   return error != 0 ? error : closed;
 }
 
-// kept: the status of the file being replaced; none for a new file, which gets the bits of a
-// plain create (the umask applied by the kernel). A replacement that would not be the same file
-// to its users is not made.
-RenameOutcome ReplaceByRename(const std::string& target, std::string_view content,
-                              const struct stat* kept, TemporaryNaming naming) {
-  if (kept != nullptr && kept->st_nlink != 1) return kWouldChangeTheFile;
-  TemporaryFile file(target, kept != nullptr ? kPrivateMode : kPlainCreateMode, naming);
-  if (!file.Created())
-    return kept != nullptr ? kWouldChangeTheFile : RenameOutcome{false, file.CreateError()};
-  if (kept != nullptr && !GiveIdentity(file.Fd(), target, *kept)) return kWouldChangeTheFile;
+int WriteTemporary(TemporaryFile& file, std::string_view content) {
   errno = 0;
-  if (!WriteAll(file.Fd(), content)) return {false, FailedCallError()};
-  return {false, file.Commit()};
+  if (!WriteAll(file.Fd(), content)) return FailedCallError();
+  return file.Commit();
 }
 
-// Root may write a file whatever its bits; a file that grants write to nobody is still kept.
-int ReadOnlyError(const std::string& path, mode_t mode) {
-  if ((mode & kAnyWriteBit) == 0) return EACCES;
-  return access(path.c_str(), W_OK) == 0 ? 0 : errno;
+// A new file gets the bits of a plain create, with the directory's default access list.
+int WriteNewFile(const std::string& path, std::string_view content, TemporaryNaming naming) {
+  const NewPlace made = PlaceOfNewFile(path);
+  if (made.error != 0) return made.error;
+  TemporaryFile file(made.place.directory.Get(), made.place.name, kPlainCreateMode, naming);
+  if (!file.Created()) return file.CreateError();
+  return WriteTemporary(file, content);
+}
+
+// Only in the directory that holds the open file, under its name there, and only when the new
+// file can be given everything that makes it the same file to its users.
+RenameOutcome ReplaceByRename(const OpenedTarget& target, std::string_view content,
+                              TemporaryNaming naming) {
+  if (target.status.st_nlink != 1) return kWouldChangeTheFile;
+  const std::optional<FilePlace> place = PlaceOf(target.fd.Get());
+  if (!place) return kWouldChangeTheFile;
+  TemporaryFile file(place->directory.Get(), place->name, kPrivateMode, naming);
+  if (!file.Created() || !GiveIdentity(file.Fd(), target.fd.Get(), target.status)) {
+    return kWouldChangeTheFile;
+  }
+  return {false, WriteTemporary(file, content)};
+}
+
+// The lock is held until the file is replaced or rewritten: it goes with the target's descriptor.
+int WriteLocked(OpenedTarget& target, std::string_view content, TemporaryNaming naming) {
+  // Another writer may have changed the links while this one waited.
+  if (fstat(target.fd.Get(), &target.status) != 0) return errno;
+  const RenameOutcome renamed = ReplaceByRename(target, content, naming);
+  const int error = renamed.wouldChangeTheFile
+                        ? RewriteInPlace(target.fd.Get(), target.readable, content)
+                        : renamed.error;
+  const int closed = target.fd.Close();
+  return error != 0 ? error : closed;
 }
 
 }  // namespace
 
 int WriteFileSafely(const std::string& path, std::string_view content, TemporaryNaming naming) {
-  const FollowedPath target = FollowLinks(path);
-  if (target.error != 0) return target.error;
-  struct stat status {};
-  if (stat(target.path.c_str(), &status) != 0) {
-    if (errno != ENOENT) return errno;
-    return ReplaceByRename(target.path, content, nullptr, naming).error;
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    OpenedTarget target = OpenTarget(path);
+    if (target.newName) return WriteNewFile(path, content, naming);
+    if (target.error != 0) return target.error;
+    if (!S_ISREG(target.status.st_mode)) return WriteDirectly(target.fd, content);
+    // Before any signal is held: a wait for another writer can be interrupted.
+    LockFile(target.fd.Get(), FileLock::kExclusive);
+    if (StillNamed(path, target.fd.Get())) return WriteLocked(target, content, naming);
   }
-  if (S_ISDIR(status.st_mode)) return EISDIR;
-  if (const int error = ReadOnlyError(target.path, status.st_mode); error != 0) return error;
-  if (!S_ISREG(status.st_mode)) return WriteDirectly(target.path, content);
-  const RenameOutcome renamed = ReplaceByRename(target.path, content, &status, naming);
-  if (!renamed.wouldChangeTheFile) return renamed.error;
-  return RewriteInPlace(target.path, status, content);
+  return EAGAIN;
 }
 
 }  // namespace gj

@@ -1,17 +1,17 @@
 #pragma once
-// What makes a replacement file look like the file it replaces: its owner, its group, its
-// extended attributes (access lists among them) and its permission bits.
+// What makes a replacement file look like the file it replaces: its owner, its group, its access
+// list, its other extended attributes and its permission bits.
 
 #include <sys/stat.h>
 
-#include <string>
-
 namespace gj {
 
-// Gives the new file `fd` the owner, group, extended attributes and permission bits of `target`,
-// whose status is `kept`; false when one of them cannot be given (another owner, a group the
-// writer is not in, an attribute that may not be set), and the file is then not a faithful
-// replacement.
-bool GiveIdentity(int fd, const std::string& target, const struct stat& kept);
+// Gives the new file `fd` exactly the owner, group, access rights and extended attributes of the
+// file open as `targetFd`, whose status is `kept`: the target's access list replaces the one the
+// new file inherited from its directory's default list, or that one is removed when the target
+// has none. Then checks the result (owner, group, mode, access list); false when anything could
+// not be given or came out different (another owner, a group the writer is not in, an attribute
+// that may not be set), and the file is then not a faithful replacement.
+bool GiveIdentity(int fd, int targetFd, const struct stat& kept);
 
 }  // namespace gj

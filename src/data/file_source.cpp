@@ -6,7 +6,32 @@
 
 #include <cerrno>
 
+#include "data/file_lock.h"
+
 namespace gj {
+namespace {
+
+// The file for reading only, or the errno of why not (EISDIR for a directory, which can be
+// opened for reading but holds no data).
+struct ReadOpen {
+  int fd = -1;
+  int error = 0;
+  bool regular = false;
+};
+
+ReadOpen OpenForReading(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {-1, errno};
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    close(fd);
+    return {-1, error};
+  }
+  return {fd, 0, S_ISREG(status.st_mode)};
+}
+
+}  // namespace
 
 FileSource::~FileSource() {
   Close();
@@ -15,21 +40,13 @@ FileSource::~FileSource() {
 bool FileSource::Open(const std::string& path) {
   Close();
   readError_ = 0;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    openError_ = errno;
-    return false;
-  }
-  struct stat status {};
-  // A directory can be opened for reading, but it holds no data.
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    openError_ = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    close(fd);
-    return false;
-  }
-  fd_ = fd;
+  const ReadOpen opened = OpenForReading(path);
+  openError_ = opened.error;
+  if (opened.fd < 0) return false;
+  // A writer's rewrite in place is waited for, not read half done.
+  if (opened.regular) LockFile(opened.fd, FileLock::kShared);
+  fd_ = opened.fd;
   owned_ = true;
-  openError_ = 0;
   return true;
 }
 
@@ -61,8 +78,9 @@ std::string_view FileSource::Refill() {
 }
 
 bool FileExists(const std::string& path) {
-  FileSource probe;
-  return probe.Open(path);
+  const ReadOpen probe = OpenForReading(path);
+  if (probe.fd >= 0) close(probe.fd);
+  return probe.fd >= 0;
 }
 
 }  // namespace gj

@@ -20,9 +20,11 @@ class FileSource : public TextSource {
   FileSource& operator=(const FileSource&) = delete;
 
   // Opens the named file for reading only; false when it cannot be opened or is a directory.
-  // A source that is not open has no data.
+  // A regular file is locked (shared) until Close, once no writer holds it (data/file_lock.h). A
+  // source that is not open has no data.
   bool Open(const std::string& path);
-  // Reads a descriptor that is already open (standard input); Close leaves it open.
+  // Reads a descriptor that is already open (standard input); Close leaves it open. It is not
+  // locked: its lock would be that of whoever else shares the open.
   void Borrow(int fd);
   void Close();
   // Why the last Open failed: its errno, EISDIR for a directory; 0 after a success.
@@ -42,7 +44,8 @@ class FileSource : public TextSource {
   std::array<char, kFileBlockSize> block_{};
 };
 
-// The probe of R: true when the named file can be opened for reading. Nothing is shown.
+// The probe of R: true when the named file can be opened for reading. Nothing is shown, and
+// nothing is locked.
 bool FileExists(const std::string& path);
 
 }  // namespace gj

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <string>
 
 #include "bytes/write_all.h"
 #include "process/held_signals.h"
@@ -18,24 +20,8 @@ namespace {
 constexpr std::uint64_t kStatBlockBytes = 512;
 constexpr std::size_t kReadChunk = 8192;
 
-// The file for writing without truncating it and without O_CREAT (which a sticky directory may
-// refuse for another user's file); for reading too when that is allowed, so that the old content
-// can be kept. Not through a link that has taken the file's place.
-int OpenForRewrite(const std::string& target, bool& readable) {
-  constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC;
-  int fd = open(target.c_str(), O_RDWR | kFlags);
-  readable = fd >= 0;
-  if (fd < 0 && errno == EACCES) fd = open(target.c_str(), O_WRONLY | kFlags);
-  return fd;
-}
-
-bool SameFile(int fd, const struct stat& found) {
-  struct stat opened {};
-  return fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == found.st_dev &&
-         opened.st_ino == found.st_ino;
-}
-
 std::optional<std::string> ReadWhole(int fd) {
+  if (lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
   std::string content;
   std::array<char, kReadChunk> chunk{};
   for (;;) {
@@ -84,9 +70,17 @@ int WriteFrom(int fd, std::string_view content) {
   return written ? 0 : FailedCallError();
 }
 
+}  // namespace
+
+bool RoomForRewrite(const SpaceAnswer& answer) {
+  if (answer.reserveError == 0) return true;
+  if (answer.reserveError != EOPNOTSUPP && answer.reserveError != ENOSYS) return false;
+  return !answer.available || *answer.available >= answer.needed;
+}
+
 // A file that may be written but not read is rewritten as a plain write would, with nothing to
 // put back. A signal held meanwhile takes effect once the file is whole again.
-int Rewrite(int fd, bool readable, std::string_view content) {
+int RewriteInPlace(int fd, bool readable, std::string_view content) {
   errno = 0;
   const std::optional<std::string> old = readable ? ReadWhole(fd) : std::nullopt;
   if (readable && !old) return FailedCallError();
@@ -101,24 +95,6 @@ int Rewrite(int fd, bool readable, std::string_view content) {
   const int error = WriteFrom(fd, content);
   if (error != 0 && old) WriteFrom(fd, *old);  // best effort
   return error;
-}
-
-}  // namespace
-
-bool RoomForRewrite(const SpaceAnswer& answer) {
-  if (answer.reserveError == 0) return true;
-  if (answer.reserveError != EOPNOTSUPP && answer.reserveError != ENOSYS) return false;
-  return !answer.available || *answer.available >= answer.needed;
-}
-
-int RewriteInPlace(const std::string& target, const struct stat& found, std::string_view content) {
-  bool readable = false;
-  const int fd = OpenForRewrite(target, readable);
-  if (fd < 0) return errno;
-  // A file that took the found one's place meanwhile is not the file to rewrite.
-  const int error = SameFile(fd, found) ? Rewrite(fd, readable, content) : ESTALE;
-  const int closed = close(fd) == 0 ? 0 : errno;
-  return error != 0 ? error : closed;
 }
 
 }  // namespace gj

@@ -4,11 +4,8 @@
 // its inode and with it everything else; the new length is reserved before the first byte is
 // written, and a write that fails after that puts the old content back.
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace gj {
@@ -25,9 +22,9 @@ struct SpaceAnswer {
 // refuses it.
 bool RoomForRewrite(const SpaceAnswer& answer);
 
-// Rewrites the regular file `target`, found with the status `found`, with `content`; 0 when it is
-// written, else the error number of what failed (the old content is then in place, as far as it
-// could be put back). The ending signals are held while the file is being written.
-int RewriteInPlace(const std::string& target, const struct stat& found, std::string_view content);
+// Rewrites the regular file open as `fd` (for reading too when `readable`) with `content`; 0 when
+// it is written, else the error number of what failed (the old content is then in place, as far
+// as it could be put back). The ending signals are held while the file is being written.
+int RewriteInPlace(int fd, bool readable, std::string_view content);
 
 }  // namespace gj

@@ -2,6 +2,7 @@
 // Paths as the file system takes them.
 
 #include <string>
+#include <string_view>
 
 namespace gj {
 
@@ -11,6 +12,13 @@ inline constexpr char kPathSeparator = '/';
 inline std::string DirectoryPrefix(const std::string& path) {
   const std::size_t cut = path.rfind(kPathSeparator);
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// Through these links the kernel names the file behind each open descriptor of the program.
+inline constexpr std::string_view kOwnDescriptors = "/proc/self/fd";
+
+inline std::string OwnDescriptorPath(int fd) {
+  return std::string(kOwnDescriptors) + kPathSeparator + std::to_string(fd);
 }
 
 }  // namespace gj

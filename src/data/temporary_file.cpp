@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <string_view>
+#include <utility>
 
 #include "data/paths.h"
 #include "process/held_signals.h"
@@ -29,8 +30,6 @@ constexpr std::size_t kNamePoints = 2;
 constexpr std::size_t kMaxStemLength = NAME_MAX - kNamePoints - kRandomLength - kSuffix.size();
 // A taken name is tried again with a fresh random part, a few times.
 constexpr int kNameAttempts = 8;
-// Through these links the kernel names an open unnamed file.
-constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
 std::string RandomPart() {
   std::array<unsigned char, kRandomLength> bytes{};
@@ -50,25 +49,26 @@ std::string RandomPart() {
   return part;
 }
 
-std::string NewTemporaryPath(const std::string& target) {
-  const std::string prefix = DirectoryPrefix(target);
-  return prefix + "." + target.substr(prefix.size(), kMaxStemLength) + "." + RandomPart() +
-         std::string(kSuffix);
+// ".NAME.random.tmp", built by appends: GCC 12 warns falsely (-Wrestrict) on "." + a string.
+std::string NewTemporaryName(const std::string& targetName) {
+  std::string name(1, '.');
+  name.append(targetName, 0, kMaxStemLength).append(1, '.').append(RandomPart()).append(kSuffix);
+  return name;
 }
 
 // Tries fresh names until `create` makes a file of one, or fails for another reason than a taken
 // name; the name made, or "". It is registered with the process cleanup while the signals are
 // held, so that a handler never sees a name that is not this program's file.
 template <typename Create>
-std::string ClaimName(const std::string& target, Create create) {
+std::string ClaimName(int directoryFd, const std::string& targetName, Create create) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string path = NewTemporaryPath(target);
+    std::string name = NewTemporaryName(targetName);
     const HeldSignals held;
-    if (!RegisterTemporaryFile(path)) {
+    if (!RegisterTemporaryFile(directoryFd, name)) {
       errno = ENAMETOOLONG;
       return {};
     }
-    if (create(path)) return path;
+    if (create(name)) return name;
     const int error = errno;
     ForgetTemporaryFile();
     if (error != EEXIST) return {};
@@ -83,9 +83,8 @@ bool UnnamedFilesUnsupported(int error) {
 
 // Makes the rename durable. A file system that cannot sync a directory does not undo the
 // replacement, which has already happened, so the outcome is not reported.
-void SyncDirectory(const std::string& target) {
-  const std::string prefix = DirectoryPrefix(target);
-  const int fd = open(prefix.empty() ? "." : prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncDirectory(int directoryFd) {
+  const int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
@@ -93,8 +92,9 @@ void SyncDirectory(const std::string& target) {
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(const std::string& target, mode_t mode, TemporaryNaming naming)
-    : target_(target) {
+TemporaryFile::TemporaryFile(int directoryFd, std::string targetName, mode_t mode,
+                             TemporaryNaming naming)
+    : directoryFd_(directoryFd), targetName_(std::move(targetName)) {
   if (naming != TemporaryNaming::kUnnamedWhereSupported || !CreateUnnamed(mode)) CreateNamed(mode);
   if (!Created()) createError_ = errno != 0 ? errno : EEXIST;
 }
@@ -106,50 +106,56 @@ TemporaryFile::~TemporaryFile() {
 // True when the question is settled: the file is made, or the directory refused it. An unnamed
 // file is named through the descriptor links, so without them it is not tried.
 bool TemporaryFile::CreateUnnamed(mode_t mode) {
-  if (access(kOwnDescriptors, X_OK) != 0) return false;
-  const std::string prefix = DirectoryPrefix(target_);
-  fd_ = open(prefix.empty() ? "." : prefix.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (access(kOwnDescriptors.data(), X_OK) != 0) return false;
+  fd_ = openat(directoryFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   return fd_ >= 0 || !UnnamedFilesUnsupported(errno);
 }
 
 void TemporaryFile::CreateNamed(mode_t mode) {
-  path_ = ClaimName(target_, [this, mode](const std::string& path) {
-    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  name_ = ClaimName(directoryFd_, targetName_, [this, mode](const std::string& name) {
+    fd_ = openat(directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     return fd_ >= 0;
   });
 }
 
 bool TemporaryFile::GiveName() {
-  const std::string link = std::string(kOwnDescriptors) + kPathSeparator + std::to_string(fd_);
-  path_ = ClaimName(target_, [&link](const std::string& path) {
-    return linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  const std::string link = OwnDescriptorPath(fd_);
+  name_ = ClaimName(directoryFd_, targetName_, [this, &link](const std::string& name) {
+    return linkat(AT_FDCWD, link.c_str(), directoryFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
   });
-  return !path_.empty();
+  return !name_.empty();
 }
 
 int TemporaryFile::Commit() {
   if (!Created() || committed_) return EBADF;
   errno = 0;
-  const bool named = fsync(fd_) == 0 && (!path_.empty() || GiveName());
+  const bool named = fsync(fd_) == 0 && (!name_.empty() || GiveName());
   int error = named ? 0 : errno;
   if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && rename(path_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error == 0) {
+    // The registry forgets the name as the rename takes it, so that no handler runs in between.
+    const HeldSignals held;
+    if (renameat(directoryFd_, name_.c_str(), directoryFd_, targetName_.c_str()) != 0) {
+      error = errno;
+    } else {
+      committed_ = true;
+      ForgetTemporaryFile();
+    }
+  }
   if (error != 0) {
-    if (!path_.empty()) unlink(path_.c_str());
+    if (!name_.empty()) unlinkat(directoryFd_, name_.c_str(), 0);
     ForgetTemporaryFile();
     return error;
   }
-  committed_ = true;
-  ForgetTemporaryFile();
-  SyncDirectory(target_);
+  SyncDirectory(directoryFd_);
   return 0;
 }
 
 void TemporaryFile::Remove() {
   close(fd_);
   fd_ = -1;
-  if (!path_.empty()) unlink(path_.c_str());
+  if (!name_.empty()) unlinkat(directoryFd_, name_.c_str(), 0);
   ForgetTemporaryFile();
 }
 

@@ -19,9 +19,11 @@ enum class TemporaryNaming {
 
 class TemporaryFile {
  public:
-  // Creates the file in the target's directory, with the given permission bits (the umask
-  // applied). Created() tells whether that worked; a directory that refuses new files refuses it.
-  TemporaryFile(const std::string& target, mode_t mode, TemporaryNaming naming);
+  // Creates the file in the directory open as `directoryFd` (which must stay open while the
+  // object lives), beside the entry `targetName`, with the given permission bits (the umask or
+  // the directory's default access list applied). Created() tells whether that worked; a
+  // directory that refuses new files refuses it.
+  TemporaryFile(int directoryFd, std::string targetName, mode_t mode, TemporaryNaming naming);
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -41,8 +43,9 @@ class TemporaryFile {
   bool GiveName();
   void Remove();
 
-  std::string target_;
-  std::string path_;  // empty while the file has no name
+  int directoryFd_;
+  std::string targetName_;
+  std::string name_;  // empty while the file has no name
   int fd_ = -1;
   int createError_ = 0;
   bool committed_ = false;

@@ -21,18 +21,6 @@ bool IsTokenCharacter(char c) {
   return static_cast<unsigned char>(c) > kLastSeparator;
 }
 
-// Skips the separators before a token, across line ends, counting them. A character 26 stops the
-// skip and stays unread. Scans whole runs of the buffered data.
-void SkipSeparators(TextSource& source) {
-  for (std::string_view piece = source.Buffered(); !piece.empty(); piece = source.Buffered()) {
-    std::size_t k = 0;
-    while (k < piece.size() && IsSeparator(piece[k])) ++k;
-    source.CountLineEnds(piece.substr(0, k));
-    source.Consume(k);
-    if (k < piece.size()) return;
-  }
-}
-
 // Collects at most `limit` token characters; a character 26 ends the token and stays unread.
 Token CollectToken(TextSource& source, std::size_t limit) {
   // The length is counted apart from the token, so that the character stores need not reload it.
@@ -82,6 +70,17 @@ Value ReadToken(TextSource& source, ScanToken scan) {
 }
 
 }  // namespace
+
+// Scans whole runs of the buffered data.
+void SkipSeparators(TextSource& source) {
+  for (std::string_view piece = source.Buffered(); !piece.empty(); piece = source.Buffered()) {
+    std::size_t k = 0;
+    while (k < piece.size() && IsSeparator(piece[k])) ++k;
+    source.CountLineEnds(piece.substr(0, k));
+    source.Consume(k);
+    if (k < piece.size()) return;
+  }
+}
 
 ScannedToken<std::int32_t> ScanIntegerToken(TextSource& source) {
   return Scan<std::int32_t>(source, kIntegerTokenLimit, TextToInteger);

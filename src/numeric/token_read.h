@@ -35,8 +35,11 @@ struct ScannedToken {
   bool Refused() const { return status != ConversionStatus::Ok; }
 };
 
-// Skips the separators before a token (codes 32 and below, across line ends; a character 26 and
-// the end of the data stop the skip), collects at most the kind's limit of characters and
+// Skips the separators before a token: codes 32 and below, across line ends, counting them. A
+// character 26 stops the skip and stays unread, as does the end of the data.
+void SkipSeparators(TextSource& source);
+
+// Skips the separators before a token, collects at most the kind's limit of characters and
 // converts them. A token with characters left after its number is NotANumber. These read
 // whatever status is pending.
 ScannedToken<std::int32_t> ScanIntegerToken(TextSource& source);

@@ -7,7 +7,7 @@ namespace gj {
 HeldSignals::HeldSignals() {
   sigset_t held;
   sigemptyset(&held);
-  for (int signal : kEndingSignals) sigaddset(&held, signal);
+  AddEndingSignals(held);
   sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 

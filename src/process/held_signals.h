@@ -1,6 +1,6 @@
 #pragma once
-// Holds back the signals that end the program (kEndingSignals), so that a step that must not be
-// cut in two runs to its end first.
+// Holds back the signals that end the program (every one of process/ending_signals.h), so that a
+// step that must not be cut in two runs to its end first.
 
 #include <signal.h>
 

@@ -1,5 +1,6 @@
 #include "process/temporary_registry.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,22 +12,24 @@
 namespace gj {
 namespace {
 
-// Read by signal handlers, which use unlink on it only.
+// Read by signal handlers, which use unlinkat on it only.
 struct Registry {
   volatile sig_atomic_t set = 0;
-  std::array<char, PATH_MAX> path{};
+  int directoryFd = AT_FDCWD;
+  std::array<char, PATH_MAX> name{};
 };
 
 Registry registry;
 
 }  // namespace
 
-bool RegisterTemporaryFile(std::string_view path) {
+bool RegisterTemporaryFile(int directoryFd, std::string_view name) {
   registry.set = 0;
-  if (path.size() >= registry.path.size()) return false;
-  std::copy(path.begin(), path.end(), registry.path.begin());
-  registry.path[path.size()] = '\0';
-  // A handler that sees the flag must find the whole path in place.
+  if (name.size() >= registry.name.size()) return false;
+  registry.directoryFd = directoryFd;
+  std::copy(name.begin(), name.end(), registry.name.begin());
+  registry.name[name.size()] = '\0';
+  // A handler that sees the flag must find the whole entry in place.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   registry.set = 1;
   return true;
@@ -39,7 +42,7 @@ void ForgetTemporaryFile() {
 void RemoveTemporaryFile() {
   if (registry.set == 0) return;
   registry.set = 0;
-  unlink(registry.path.data());
+  unlinkat(registry.directoryFd, registry.name.data(), 0);
 }
 
 }  // namespace gj

@@ -7,9 +7,10 @@
 
 namespace gj {
 
-// The file is removed by RemoveTemporaryFile until it is forgotten. One at a time; false when the
-// path is too long to be held (nothing is registered then).
-bool RegisterTemporaryFile(std::string_view path);
+// The file `name` of the directory open as `directoryFd` (AT_FDCWD: `name` is a path) is removed
+// by RemoveTemporaryFile until it is forgotten; the descriptor must stay open meanwhile. One at a
+// time; false when the name is too long to be held (nothing is registered then).
+bool RegisterTemporaryFile(int directoryFd, std::string_view name);
 void ForgetTemporaryFile();
 // Removes the registered file now. Async-signal-safe.
 void RemoveTemporaryFile();

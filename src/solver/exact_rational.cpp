@@ -77,7 +77,8 @@ Real6Result RationalToReal6(const mpq_class& q) {
 
 std::string FractionText(const mpq_class& q) {
   std::string text = q.get_num().get_str();
-  if (q.get_den() != 1) text += "/" + q.get_den().get_str();
+  // Two appends: GCC 12 warns falsely (-Wrestrict) on "/" + a string in an optimised build.
+  if (q.get_den() != 1) text.append("/").append(q.get_den().get_str());
   return text;
 }
 

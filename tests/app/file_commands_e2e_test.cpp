@@ -2,13 +2,20 @@
 // standard output, standard error and the exit status of each situation, and the same table rows
 // as the menu's S and I screens.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -19,6 +26,16 @@ namespace gj::test {
 namespace {
 
 const std::string kExamples = std::string(GJ_SOURCE_DIR) + "/examples";
+
+std::string ReadAll(int fd) {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (ssize_t got = 0; (got = read(fd, buffer.data(), buffer.size())) > 0;) {
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return text;
+}
 
 std::string CrLfToLf(std::string text) {
   std::string lf;
@@ -295,6 +312,118 @@ TEST(FileCommandOutput, AnotherWriteFailureIsReportedWithStatusOne) {
   EXPECT_EQ(closed.errors, "gaussjordan: standard output: write error: Bad file descriptor\n");
   EXPECT_EQ(closed.exitCode, 1);
 }
+
+// A file size limit below the output: the write that passes it fails, as a full device's would,
+// with a message and status 1, instead of the program's end by SIGXFSZ.
+TEST(FileCommandOutput, AFileSizeLimitIsReportedWithStatusOne) {
+  TemporaryDirectory directory;
+  WriteWholeFile(directory.File("SYSTEM20.DAT"), ReadWholeFile(kExamples + "/SYSTEM20.DAT"));
+  const ProgramRun limited =
+      RunShell("(ulimit -f 1; \"$GAUSSJORDAN\" inverse SYSTEM20.DAT >out)", directory);
+  EXPECT_EQ(limited.errors, "gaussjordan: standard output: write error: File too large\n");
+  EXPECT_EQ(limited.exitCode, 1);
+}
+
+// Runs the program with `arguments`; its standard input is a pipe that gets `input` in pieces of
+// random lengths, each after a short random pause, so that the program's reads end at random
+// places.
+ProgramRun RunWithInputInPieces(const std::vector<std::string>& arguments, std::string_view input,
+                                std::mt19937& random) {
+  std::array<int, 2> toChild{};
+  std::array<int, 2> fromChild{};
+  std::array<int, 2> errorsFromChild{};
+  if (pipe2(toChild.data(), O_CLOEXEC) != 0 || pipe2(fromChild.data(), O_CLOEXEC) != 0 ||
+      pipe2(errorsFromChild.data(), O_CLOEXEC) != 0) {
+    return {};
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(toChild[0], STDIN_FILENO);
+    dup2(fromChild[1], STDOUT_FILENO);
+    dup2(errorsFromChild[1], STDERR_FILENO);
+    std::vector<char*> argv = {const_cast<char*>(GAUSSJORDAN_BINARY)};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(GAUSSJORDAN_BINARY, argv.data());
+    _exit(127);
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  close(errorsFromChild[1]);
+  // A program that stops reading early must not end the test by SIGPIPE.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  sigaction(SIGPIPE, &ignore, &previous);
+  constexpr int kLongestPauseMicroseconds = 300;
+  for (std::size_t sent = 0; sent < input.size();) {
+    const std::size_t piece =
+        std::uniform_int_distribution<std::size_t>(1, input.size() - sent)(random);
+    std::this_thread::sleep_for(std::chrono::microseconds(
+        std::uniform_int_distribution<int>(0, kLongestPauseMicroseconds)(random)));
+    if (write(toChild[1], input.data() + sent, piece) != static_cast<ssize_t>(piece)) break;
+    sent += piece;
+  }
+  close(toChild[1]);
+  sigaction(SIGPIPE, &previous, nullptr);
+  ProgramRun run;
+  run.output = ReadAll(fromChild[0]);
+  run.errors = ReadAll(errorsFromChild[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+constexpr int kPipedRuns = 100;
+constexpr unsigned kPipedSeed = 5;
+
+struct PipedCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string output;
+  std::string errors;
+  int exitCode;
+};
+
+void PrintTo(const PipedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PipedSystemsTest : public testing::TestWithParam<PipedCase> {};
+
+// `cat SYSTEM3.DAT SYS.DAT | gaussjordan ... - -`: each "-" takes the next system of the one
+// standard input, however the pipe splits the bytes, every time alike.
+TEST_P(PipedSystemsTest, EachDashTakesTheNextSystem) {
+  const PipedCase& c = GetParam();
+  const std::string input = ReadWholeFile(kExamples + "/SYSTEM3.DAT") + "2\n2\n1\n1\n3\n3\n4\n";
+  std::mt19937 random(kPipedSeed);
+  for (int run = 0; run < kPipedRuns; ++run) {
+    const ProgramRun result = RunWithInputInPieces(c.arguments, input, random);
+    ASSERT_EQ(result.output, c.output) << "run " << run;
+    ASSERT_EQ(result.errors, c.errors) << "run " << run;
+    ASSERT_EQ(result.exitCode, c.exitCode) << "run " << run;
+  }
+}
+
+const std::string kStandardInputHeading = "==> standard input <==\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Dashes, PipedSystemsTest,
+    testing::Values(PipedCase{"SolveBoth",
+                              {"solve", "-", "-"},
+                              kStandardInputHeading + kSolution3 + "\n" + kStandardInputHeading +
+                                  " 1:     1.0000 \n 2:     1.0000 \n",
+                              "",
+                              0},
+                    PipedCase{"ADashWithNoSystemLeftIsATruncatedFile",
+                              {"determinant", "-", "-", "-"},
+                              kStandardInputHeading + kDeterminant3 + "\n" + kStandardInputHeading +
+                                  " 5.0000000000E+00\n",
+                              Failure("standard input", "file format or data incorrect"),
+                              1}),
+    [](const testing::TestParamInfo<PipedCase>& info) { return std::string(info.param.name); });
 
 // Nothing is written beside the files read: the commands only read.
 TEST(FileCommandOutput, WritesNoFile) {

@@ -315,7 +315,7 @@ TEST(RunTimeErrorDeathTest, RemovesTheRegisteredTemporaryFile) {
   stream.Get().Start();
   EXPECT_EXIT(
       {
-        RegisterTemporaryFile(path);
+        RegisterTemporaryFile(AT_FDCWD, path);
         RunTimeError({kErrorWriteFault, kSegmentConsole, 0x00AB});
       },
       testing::ExitedWithCode(kErrorWriteFault), testing::Eq(std::string()));
@@ -357,7 +357,7 @@ TEST(UncaughtException, RestoresTheTerminalAndRemovesTheTemporaryFile) {
     termios raw{};
     tcgetattr(slave, &raw);
     if ((raw.c_lflag & ICANON) != 0) _exit(1);  // raw mode was not entered
-    RegisterTemporaryFile(path);
+    RegisterTemporaryFile(AT_FDCWD, path);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDERR_FILENO);  // the standard handler's message, after the restore
     // Past a noexcept boundary, so that the test framework's own catch is not reached.

@@ -40,6 +40,10 @@ void PrintTo(const WakeUpCase& c, std::ostream* out) {
 constexpr int kWakeUps = 500;
 constexpr auto kBetweenWakeUps = std::chrono::milliseconds(2);
 
+// A signal whose default is to do nothing and that the console leaves alone: the ending signals
+// (SIGALRM among them) end the program under the console's handlers.
+constexpr int kInterruptingSignal = SIGURG;
+
 void Interrupted(int) {}
 
 class EscapeDelayTest : public testing::TestWithParam<WakeUpCase> {};
@@ -55,7 +59,7 @@ TEST_P(EscapeDelayTest, CountsFromTheEscAcrossWakeUps) {
   struct sigaction previous {};
   interrupt.sa_handler = Interrupted;
   sigemptyset(&interrupt.sa_mask);
-  sigaction(SIGALRM, &interrupt, &previous);
+  sigaction(kInterruptingSignal, &interrupt, &previous);
   {
     DescriptorConsole console(slave, screen);
     console.Start();
@@ -68,7 +72,7 @@ TEST_P(EscapeDelayTest, CountsFromTheEscAcrossWakeUps) {
     std::thread waker([&] {
       for (; wokenUp < kWakeUps && !keyCame; ++wokenUp) {
         if (GetParam().wakeUp == WakeUp::kInterruptingSignal) {
-          pthread_kill(reader, SIGALRM);
+          pthread_kill(reader, kInterruptingSignal);
         } else {
           pthread_kill(pthread_self(), SIGCONT);
         }
@@ -82,7 +86,7 @@ TEST_P(EscapeDelayTest, CountsFromTheEscAcrossWakeUps) {
     EXPECT_LT(wokenUp, kWakeUps) << "the Esc came only after the last wake-up";
     console.Finish();
   }
-  sigaction(SIGALRM, &previous, nullptr);
+  sigaction(kInterruptingSignal, &previous, nullptr);
   close(screen);
   close(slave);
   close(master);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,35 @@ TEST(FileSource, ABorrowedDescriptorIsReadAndLeftOpen) {
   EXPECT_TRUE(read.values.Value(5) == Real6FromInteger(4));
   EXPECT_NE(fcntl(ends[0], F_GETFD), -1) << "the descriptor was closed";
   close(ends[0]);
+}
+
+// A regular file open for reading is locked shared until Close: other readers share it, and a
+// writer's exclusive lock waits. A borrowed descriptor is not locked: another process may hold
+// the open, and its lock with it.
+TEST(FileSource, LocksARegularFileSharedWhileOpenAndNoBorrowedOne) {
+  test::TemporaryDirectory directory;
+  const std::string path = directory.File("system");
+  test::WriteWholeFile(path, "2\n2\n1\n1\n3\n3\n4\n");
+  const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  FileSource file;
+  ASSERT_TRUE(file.Open(path));
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), 0);
+  EXPECT_EQ(flock(other, LOCK_UN), 0);
+  file.Close();
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(flock(other, LOCK_UN), 0);
+
+  const int borrowed = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(borrowed, 0);
+  file.Borrow(borrowed);
+  EXPECT_TRUE(ReadSystem(file).Complete());
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  file.Close();
+  close(borrowed);
+  close(other);
 }
 
 // Reading this process's memory from address 0 fails with an I/O error.

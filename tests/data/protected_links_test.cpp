@@ -1,0 +1,138 @@
+// W as root through symbolic links in a sticky directory that everyone may write, with the
+// kernel's fs.protected_symlinks on: the kernel refuses to follow another user's link there, and
+// W, which follows links only through the kernel, is refused with it (> FILE NOT WRITTEN) and
+// leaves what the link names unchanged; a link of one's own is followed as ever.
+//
+// The setting belongs to the whole machine: the suite runs alone (a suite whose name ends in
+// Serial does), the writes run in a child, and the test puts the setting back on every way out.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/atomic_write.h"
+#include "data/file_name.h"
+#include "support/run_program.h"
+
+namespace gj {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProtectedSymlinks = "/proc/sys/fs/protected_symlinks";
+constexpr std::string_view kOldContent = "old content\r\n";
+constexpr std::string_view kNewContent = "2\r\n 1.0000000000E+00\r\n";
+
+std::optional<std::string> ReadSetting() {
+  std::ifstream in(kProtectedSymlinks);
+  std::string value;
+  if (!(in >> value)) return std::nullopt;
+  return value;
+}
+
+bool WriteSetting(const std::string& value) {
+  std::ofstream out(kProtectedSymlinks);
+  out << value << '\n';
+  out.close();
+  return !out.fail() && ReadSetting() == value;
+}
+
+// Turns the protection on while it lives and puts the value it found back when it goes.
+class ProtectedSymlinksOn {
+ public:
+  ProtectedSymlinksOn() : previous_(ReadSetting()) {
+    on_ = previous_ && (*previous_ == "1" || WriteSetting("1"));
+  }
+  ~ProtectedSymlinksOn() {
+    if (previous_ && ReadSetting() != previous_) WriteSetting(*previous_);
+  }
+  ProtectedSymlinksOn(const ProtectedSymlinksOn&) = delete;
+  ProtectedSymlinksOn& operator=(const ProtectedSymlinksOn&) = delete;
+  bool On() const { return on_; }
+
+ private:
+  std::optional<std::string> previous_;
+  bool on_ = false;
+};
+
+// An id that no account or group of this machine uses: the other user, who owns a link.
+uid_t UnusedId() {
+  uid_t id = 61000;
+  while (getpwuid(id) != nullptr || getgrgid(id) != nullptr) ++id;
+  return id;
+}
+
+struct LinkCase {
+  const char* name;
+  bool othersLink;     // the link belongs to another user, else to the writer
+  bool linkToNothing;  // the link names a file that does not exist yet
+  const char* typed;   // the name W is given in the sticky directory, before ResolveFileName
+  bool written;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ProtectedLinksSerial : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(ProtectedLinksSerial, WritesOnlyThroughTheLinksTheKernelFollows) {
+  const LinkCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the kernel setting and another user's link";
+  const test::TemporaryDirectory directory;
+  const std::string sticky = directory.File("sticky");
+  const std::string victim = directory.File("victim.dat");
+  ASSERT_EQ(chmod(directory.Path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(sticky.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  if (!c.linkToNothing) test::WriteWholeFile(victim, kOldContent);
+  const std::string link = sticky + "/evil.dat";
+  fs::create_symlink(victim, link);
+  const uid_t owner = c.othersLink ? UnusedId() : 0;
+  ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+
+  const ProtectedSymlinksOn protection;
+  if (!protection.On()) GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string path = ResolveFileName(directory.Path() + "/sticky/" + c.typed);
+    _exit(WriteFileSafely(path, kNewContent) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status) == 0, c.written);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(test::DirectoryEntries(sticky), std::vector<std::string>{"evil.dat"});
+  if (c.written) {
+    EXPECT_EQ(test::ReadWholeFile(victim), kNewContent);
+  } else if (c.linkToNothing) {
+    EXPECT_FALSE(fs::exists(victim));
+  } else {
+    EXPECT_EQ(test::ReadWholeFile(victim), kOldContent);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ProtectedLinksSerial,
+    testing::Values(
+        LinkCase{"AnotherUsersLinkIsRefused", true, false, "evil.dat", false},
+        LinkCase{"AnotherUsersLinkToNothingCreatesNothing", true, true, "evil.dat", false},
+        LinkCase{"ANameMatchedIgnoringCaseIsRefusedAlike", true, false, "EVIL.DAT", false},
+        LinkCase{"AnOwnLinkIsFollowed", false, false, "evil.dat", true},
+        LinkCase{"AnOwnLinkToNothingCreatesTheFile", false, true, "EVIL.DAT", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gj
