@@ -17,17 +17,23 @@ std::string_view ReadValues::Token(std::size_t k) const {
   return std::string_view(text_).substr(start, ends_[k] - start);
 }
 
+CellIndex SystemRead::CellOf(std::size_t k) const {
+  if (!rowsForm || Complete()) return CellOfValue(order, k);
+  const auto columns = static_cast<std::size_t>(order) + 1;
+  return {static_cast<int>(k / columns) + 1, static_cast<int>(k % columns) + 1};
+}
+
 void PutIntoSystem(const SystemRead& read, std::int8_t& rowCount, AugmentedMatrix& matrix) {
   if (!read.orderAccepted) return;
   const int n = read.order;
   rowCount = static_cast<std::int8_t>(n);
   const std::size_t count = read.values.Count();
   for (std::size_t k = 0; k < count; ++k) {
-    const CellIndex cell = CellOfValue(n, k);
+    const CellIndex cell = read.CellOf(k);
     matrix(cell.row, cell.column) = read.values.Value(k);
   }
   if (count < read.ValuesExpected()) {
-    const CellIndex cell = CellOfValue(n, count);
+    const CellIndex cell = read.CellOf(count);
     matrix(cell.row, cell.column) = Real6{};
   }
 }
