@@ -11,6 +11,7 @@
 #include "data/data_file.h"
 #include "data/file_source.h"
 #include "numeric/real_text.h"
+#include "numeric/token_read.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
 
@@ -40,6 +41,99 @@ std::string_view MessageOf(FileOutcome outcome) {
   return "";
 }
 
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted.append(text).append("'");
+  return quoted;
+}
+
+// "A(i, j)", or "B(i)" for column n + 1.
+std::string CellName(const CellIndex& cell, int n) {
+  if (cell.column > n) return "B(" + std::to_string(cell.row) + ")";
+  return "A(" + std::to_string(cell.row) + ", " + std::to_string(cell.column) + ")";
+}
+
+// Why the reader refused a token, as its conversion says it.
+std::string RefusedTokenReason(const SystemRead& read) {
+  switch (read.conversion) {
+    case ConversionStatus::BeyondRange:
+      return Quoted(read.token) + " is beyond the range";
+    case ConversionStatus::TooManyDigits:
+      return Quoted(read.token) + " has too many digits";
+    default:
+      break;
+  }
+  if (read.problem == ReadProblem::OrderRefused) {
+    return "the order " + Quoted(read.token) + " is not a whole number";
+  }
+  return Quoted(read.token) + " is not a number";
+}
+
+std::string DataEndReason(const SystemRead& read) {
+  if (!read.orderAccepted) {
+    return read.rowsForm ? "the data ends before the first row" : "the data ends before the order";
+  }
+  const std::size_t count = read.values.Count();
+  return "the data ends after " + std::to_string(count) + " of " +
+         std::to_string(read.ValuesExpected()) + " values; " +
+         CellName(read.CellOf(count), read.order) + " is missing";
+}
+
+std::string RowLengthReason(const SystemRead& read) {
+  const std::string numbers =
+      std::to_string(read.rowNumbers) + (read.rowNumbers == 1 ? " number, " : " numbers, ");
+  if (!read.orderAccepted) {
+    return numbers + std::to_string(MinRows + 1) + " to " + std::to_string(MaxRows + 1) +
+           " expected";
+  }
+  return numbers + std::to_string(read.order + 1) + " expected";
+}
+
+// Where and why the reading stopped, after "file format or data incorrect".
+std::string FormatReason(const SystemRead& read) {
+  std::string reason;
+  switch (read.problem) {
+    case ReadProblem::OrderRefused:
+    case ReadProblem::ValueRefused:
+      reason = RefusedTokenReason(read);
+      break;
+    case ReadProblem::OrderOutOfRange:
+      reason = "the order " + read.token + " (read as " + std::to_string(read.order) +
+               ") is outside " + std::to_string(MinRows) + " to " + std::to_string(MaxRows);
+      break;
+    case ReadProblem::DataEnded:
+      reason = DataEndReason(read);
+      break;
+    case ReadProblem::RowLength:
+      reason = RowLengthReason(read);
+      break;
+    case ReadProblem::TooManyRows:
+      reason = "more than " + std::to_string(read.order) + " rows";
+      break;
+    case ReadProblem::ValueTooLong:
+      reason = Quoted(read.token + "...") + " is longer than " + std::to_string(kRealTokenLimit) +
+               " characters";
+      break;
+    default:
+      return {};
+  }
+  return "line " + std::to_string(read.line) + ": " + reason;
+}
+
+// What follows the words of a failed read: the system's reason why a file could not be read, or
+// where and why its content was refused.
+std::string ReadReason(const SystemRead& read, FileOutcome outcome) {
+  if (outcome == FileOutcome::NotReadable) return std::strerror(read.error);
+  if (outcome == FileOutcome::FormatIncorrect) return FormatReason(read);
+  return {};
+}
+
+std::string FailureText(FileOutcome outcome, std::string_view reason) {
+  std::string text(MessageOf(outcome));
+  if (!reason.empty()) text.append(": ").append(reason);
+  return text;
+}
+
 void WriteMessage(int errorFd, std::string_view name, std::string_view message) {
   std::string line(kMessagePrefix);
   line.append(name).append(": ").append(message).append(kScriptLineEnd);
@@ -50,12 +144,12 @@ std::string_view DisplayName(std::string_view operand) {
   return operand == kStandardInputOperand ? kStandardInputName : operand;
 }
 
-// The operand's system, read with every rule of R.
-SystemRead ReadOperand(std::string_view operand, int inputFd) {
-  if (operand != kStandardInputOperand) return ReadSystemFile(std::string(operand));
+// The operand's system, read with every rule of R, or of the rows form.
+SystemRead ReadOperand(std::string_view operand, int inputFd, SystemForm form) {
+  if (operand != kStandardInputOperand) return ReadSystemFile(std::string(operand), form);
   FileSource file;
   file.Borrow(inputFd);
-  return ReadSystem(file);
+  return ReadSystem(file, form);
 }
 
 FileOutcome ReadOutcome(const SystemRead& read) {
@@ -95,7 +189,7 @@ void FileOutput::Warn(std::string_view message) {
   WriteMessage(errorFd_, name_, message);
 }
 
-FileOutcome Eliminate(Workspace& workspace, bool showsDeterminant) {
+FileOutcome Eliminate(Workspace& workspace, FileOutput& output, bool showsDeterminant) {
   const Elimination elimination = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix);
   workspace.Determinant = elimination.determinant;
   workspace.Solved = elimination.Solved();
@@ -105,6 +199,8 @@ FileOutcome Eliminate(Workspace& workspace, bool showsDeterminant) {
     case EliminationResult::SolvedDeterminantOutOfRange:
       return showsDeterminant ? FileOutcome::DeterminantOutOfRange : FileOutcome::Given;
     case EliminationResult::ZeroPivot:
+      output.Explain("zero pivot at step " + std::to_string(elimination.zeroPivotStep) +
+                     " (the elimination makes no row exchanges)");
       return FileOutcome::NoSolution;
     case EliminationResult::Overflow:
       return FileOutcome::NumberOutOfRange;
@@ -149,31 +245,37 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   workspace.FieldWidth = options.fieldWidth.value_or(workspace.FieldWidth);
   workspace.Decimals = options.decimals.value_or(workspace.Decimals);
 
+  const SystemForm form = options.rows ? SystemForm::Rows : SystemForm::DataFile;
   OutputBuffer output(outputFd);
   int status = kExitEveryFileGiven;
   bool firstBlock = true;
   for (const std::string_view operand : operands) {
     const std::string_view name = DisplayName(operand);
-    const SystemRead read = ReadOperand(operand, inputFd);
+    const SystemRead read = ReadOperand(operand, inputFd, form);
     FileOutcome outcome = ReadOutcome(read);
     FileOutput file(output, errorFd, name, headings, firstBlock);
     if (outcome == FileOutcome::Given) {
       PutIntoSystem(read, workspace.RowCount, workspace.AugmentedMatrix);
       outcome = options.command->handler(FileJob{options, read, workspace}, file);
+    } else {
+      file.Explain(ReadReason(read, outcome));
     }
     if (file.Written()) firstBlock = false;
     if (outcome != FileOutcome::Given) {
-      file.Warn(MessageOf(outcome));
+      file.Warn(FailureText(outcome, file.Reason()));
       status = kExitSomeFileFailed;
     }
     if (output.Failed()) break;
   }
   if (!output.Flush()) {
-    WriteMessage(errorFd, "standard output",
-                 "write error: " + std::string(std::strerror(output.Error())));
+    ReportWriteError(errorFd, output.Error());
     return kExitSomeFileFailed;
   }
   return status;
+}
+
+void ReportWriteError(int errorFd, int error) {
+  WriteMessage(errorFd, "standard output", "write error: " + std::string(std::strerror(error)));
 }
 
 }  // namespace gj

@@ -1,13 +1,14 @@
 #pragma once
-// The commands for scripts: each file read as R reads the data file, its system handed to the
-// subcommand's handler (app/subcommands.h), the results on standard output with LF line ends and
-// one line on standard error for each file that fails.
+// The commands for scripts: each file read as R reads the data file (or in the rows form), its
+// system handed to the subcommand's handler (app/subcommands.h), the results on standard output
+// with LF line ends and one line on standard error for each file that fails, which says why.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/output_buffer.h"
 #include "data/system_read.h"
@@ -29,6 +30,8 @@ struct CommandOptions {
   bool plain = false;
   // No warning when few digits of a solution or an inverse can be trusted.
   bool quiet = false;
+  // Each FILE holds the augmented matrix one row a line (data/rows_file.h).
+  bool rows = false;
 };
 
 // What became of one file; every outcome but Given fails the file.
@@ -63,6 +66,10 @@ class FileOutput {
   // "gaussjordan: NAME: message" on standard error, after what went before on standard output.
   void Warn(std::string_view message);
   bool Written() const { return written_; }
+  // Why the file failed, where the failure's own words do not say it all: the failure line
+  // carries it after them.
+  void Explain(std::string reason) { reason_ = std::move(reason); }
+  const std::string& Reason() const { return reason_; }
 
  private:
   OutputBuffer& output_;
@@ -71,6 +78,7 @@ class FileOutput {
   bool heading_;
   bool firstBlock_;
   bool written_ = false;
+  std::string reason_;
 };
 
 // One file for a handler: the options, the system as read (with each value's token) and the
@@ -84,8 +92,8 @@ struct FileJob {
 using FileHandler = FileOutcome (*)(const FileJob& job, FileOutput& output);
 
 // One elimination, as D, I and S make it; a determinant out of range fails only a command that
-// shows the determinant.
-FileOutcome Eliminate(Workspace& workspace, bool showsDeterminant);
+// shows the determinant. A zero pivot explains its step to the output.
+FileOutcome Eliminate(Workspace& workspace, FileOutput& output, bool showsDeterminant);
 
 // A value in the data file's 17-character form.
 void WriteFullPrecision(TextTarget& target, Real6 value);
@@ -95,9 +103,13 @@ void WriteRows(TextTarget& target, const Workspace& workspace, int first, int la
 // A figure with two significant digits: "1.2E-12".
 std::string FigureText(double value);
 
-// Reads each file (a path used as given; "-" is inputFd) as R reads the data file and hands it to
-// the command's handler; a file that fails writes one line "gaussjordan: FILE: MESSAGE" to errorFd
-// and the other files are still done. Gives the exit status.
+// "gaussjordan: standard output: write error: REASON" for the errno of a failed write.
+void ReportWriteError(int errorFd, int error);
+
+// Reads each file (a path used as given; "-" is inputFd) as R reads the data file, or in the rows
+// form with the option, and hands it to the command's handler; a file that fails writes one line
+// "gaussjordan: FILE: MESSAGE" to errorFd and the other files are still done. Gives the exit
+// status.
 int RunFileCommand(const CommandOptions& options, std::span<const std::string_view> files,
                    int inputFd, int outputFd, int errorFd);
 

@@ -36,6 +36,9 @@ solution, the inverse or the determinant on standard output, with LF line ends
 and no menu; check prints how far the solution can be trusted. Their options:
 gaussjordan solve --help. For example:
   gaussjordan solve -w 12 -d -1 examples/SYSTEM3.DAT
+With --rows a FILE holds the augmented matrix one row a line (a CSV file, a
+table of numbers), and convert writes the system of a FILE as a data file:
+  gaussjordan convert --rows A.csv > SYS.DAT
 
 Scripting the menu: when standard input is not a terminal, every byte is one
 keystroke, and CR, LF or CR LF is Enter. To read SYS.DAT and show its solution:
@@ -95,11 +98,25 @@ one fact a line, its name first:
 inline constexpr std::string_view kCheckPlainOption =
     R"(      --plain       the residual, the condition and the digits alone, one a line
 )";
+inline constexpr std::string_view kConvertDoes =
+    R"(Reads the system of FILE and writes it on standard output in the data file's
+own form, byte for byte as the menu's W writes it (CR LF line ends), so that the
+menu's R reads it. With --rows it makes a data file of a CSV file or a table:
+  gaussjordan convert --rows A.csv > SYS.DAT
+)";
 inline constexpr std::string_view kCommandCommonHelp =
     R"(
 Each FILE is a path used as given; - or no FILE reads standard input. It is read
-as the menu's R reads the data file. With more than one FILE, each result comes
-under a line "==> FILE <==", after an empty line but the first.
+as the menu's R reads the data file, or as rows with --rows. With more than one
+FILE, each result comes under a line "==> FILE <==", after an empty line but the
+first.
+
+Options:
+)";
+inline constexpr std::string_view kOneFileHelp =
+    R"(
+FILE is a path used as given; - or no FILE reads standard input. It is read as
+the menu's R reads the data file, or as rows with --rows. One FILE at most.
 
 Options:
 )";
@@ -111,11 +128,18 @@ inline constexpr std::string_view kDisplayOptionsHelp =
 inline constexpr std::string_view kQuietOptionHelp =
     R"(      --quiet       no warning when few digits can be trusted
 )";
+inline constexpr std::string_view kRowsOptionHelp =
+    R"(      --rows        read FILE as rows: the augmented matrix one row a line, A's
+                    N coefficients and then B, separated by blanks, tabs or a
+                    comma (as in a CSV file); N rows, N from 2 to 20; empty
+                    lines and lines that begin with # are skipped
+)";
 inline constexpr std::string_view kCommandEndHelp =
     R"(      --help        show this text and exit
 
 Exit status: 0 when every FILE gave its result; 1 when any failed, which writes
-"gaussjordan: FILE: MESSAGE" on standard error; 2 for a usage error.
+"gaussjordan: FILE: MESSAGE" on standard error, with the line and the reason
+where the data is refused; 2 for a usage error.
 )";
 
 }  // namespace gj

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/help_texts.h"
+#include "data/data_file.h"
 #include "solver/accuracy.h"
 
 namespace gj {
@@ -31,7 +32,7 @@ FileOutcome WriteAnswer(const FileJob& job, FileOutput& output, std::string_view
   // The elimination works in place; the check needs A and B as they were.
   std::optional<AugmentedMatrix> system;
   if (!job.options.quiet) system = workspace.AugmentedMatrix;
-  const FileOutcome outcome = Eliminate(workspace, false);
+  const FileOutcome outcome = Eliminate(workspace, output, false);
   if (outcome != FileOutcome::Given) return outcome;
   WriteRows(output.Result(), workspace, first, last, job.options.plain);
   if (system) {
@@ -53,7 +54,7 @@ FileOutcome InverseFile(const FileJob& job, FileOutput& output) {
 }
 
 FileOutcome DeterminantFile(const FileJob& job, FileOutput& output) {
-  const FileOutcome outcome = Eliminate(job.workspace, true);
+  const FileOutcome outcome = Eliminate(job.workspace, output, true);
   if (outcome != FileOutcome::Given) return outcome;
   TextTarget& result = output.Result();
   WriteFullPrecision(result, job.workspace.Determinant);
@@ -83,25 +84,33 @@ void WriteCheck(const Accuracy& accuracy, int n, bool plain, TextTarget& target)
 FileOutcome CheckFile(const FileJob& job, FileOutput& output) {
   Workspace& workspace = job.workspace;
   const AugmentedMatrix system = workspace.AugmentedMatrix;
-  const FileOutcome outcome = Eliminate(workspace, false);
+  const FileOutcome outcome = Eliminate(workspace, output, false);
   if (outcome != FileOutcome::Given) return outcome;
   const Accuracy accuracy = SolutionAccuracy(system, workspace.AugmentedMatrix, workspace.RowCount);
   WriteCheck(accuracy, workspace.RowCount, job.options.plain, output.Result());
   return FileOutcome::Given;
 }
 
-constexpr unsigned kAnswerOptions = kDisplayOptions | kPlainOption | kQuietOption;
+// The system as W writes it; nothing is computed.
+FileOutcome ConvertFile(const FileJob& job, FileOutput& output) {
+  output.Result().Write(DataFileText(job.workspace.RowCount, job.workspace.AugmentedMatrix));
+  return FileOutcome::Given;
+}
+
+constexpr unsigned kAnswerOptions = kDisplayOptions | kPlainOption | kQuietOption | kRowsOption;
 
 constexpr std::array kSubcommands = {
-    Subcommand{"solve", "[-w N] [-d N] [--plain] [--quiet] [FILE]...", kAnswerOptions, "",
+    Subcommand{"solve", "[-w N] [-d N] [--plain] [--quiet] [--rows] [FILE]...", kAnswerOptions, "",
                kSolveDoes, kSolvePlainOption, SolveFile},
-    Subcommand{"inverse", "[-w N] [-d N] [--plain] [--quiet] [FILE]...", kAnswerOptions, "",
-               kInverseDoes, kInversePlainOption, InverseFile},
-    Subcommand{"determinant", "[--plain] [FILE]...", kPlainOption,
+    Subcommand{"inverse", "[-w N] [-d N] [--plain] [--quiet] [--rows] [FILE]...", kAnswerOptions,
+               "", kInverseDoes, kInversePlainOption, InverseFile},
+    Subcommand{"determinant", "[--plain] [--rows] [FILE]...", kPlainOption | kRowsOption,
                "the determinant is always in 17 characters", kDeterminantDoes,
                kDeterminantPlainOption, DeterminantFile},
-    Subcommand{"check", "[--plain] [FILE]...", kPlainOption, "the check writes figures of its own",
-               kCheckDoes, kCheckPlainOption, CheckFile},
+    Subcommand{"check", "[--plain] [--rows] [FILE]...", kPlainOption | kRowsOption,
+               "the check writes figures of its own", kCheckDoes, kCheckPlainOption, CheckFile},
+    Subcommand{"convert", "[--rows] [FILE]", kRowsOption, "convert writes the data file's own form",
+               kConvertDoes, "", ConvertFile, true},
 };
 
 }  // namespace
