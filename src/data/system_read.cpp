@@ -17,20 +17,22 @@ std::string_view ReadValues::Token(std::size_t k) const {
   return std::string_view(text_).substr(start, ends_[k] - start);
 }
 
-CellIndex SystemRead::CellOf(std::size_t k) const {
-  if (!rowsForm || Complete()) return CellOfValue(order, k);
-  const auto columns = static_cast<std::size_t>(order) + 1;
-  return {static_cast<int>(k / columns) + 1, static_cast<int>(k % columns) + 1};
-}
-
 void PutIntoSystem(const SystemRead& read, std::int8_t& rowCount, AugmentedMatrix& matrix) {
   if (!read.orderAccepted) return;
   const int n = read.order;
   rowCount = static_cast<std::int8_t>(n);
   const std::size_t count = read.values.Count();
-  for (std::size_t k = 0; k < count; ++k) {
-    const CellIndex cell = read.CellOf(k);
-    matrix(cell.row, cell.column) = read.values.Value(k);
+  // The order of the values is decided once, outside the loop over them.
+  const auto put = [&](auto cellOf) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const CellIndex cell = cellOf(n, k);
+      matrix(cell.row, cell.column) = read.values.Value(k);
+    }
+  };
+  if (read.ByRows()) {
+    put([](int order, std::size_t k) { return CellOfRowValue(order, k); });
+  } else {
+    put([](int order, std::size_t k) { return CellOfValue(order, k); });
   }
   if (count < read.ValuesExpected()) {
     const CellIndex cell = read.CellOf(count);

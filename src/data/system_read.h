@@ -58,6 +58,11 @@ constexpr CellIndex CellOfValue(int n, std::size_t k) {
   if (index < n * n) return {index / n + 1, index % n + 1};
   return {index - n * n + 1, n + 1};
 }
+// The same for values that stand row by row of [A | B], as a rows file holds them.
+constexpr CellIndex CellOfRowValue(int n, std::size_t k) {
+  const int index = static_cast<int>(k);
+  return {index / (n + 1) + 1, index % (n + 1) + 1};
+}
 
 struct SystemRead {
   ReadProblem problem = ReadProblem::None;
@@ -83,8 +88,12 @@ struct SystemRead {
     return static_cast<std::size_t>(order) * static_cast<std::size_t>(order) +
            static_cast<std::size_t>(order);
   }
+  // The values stand row by row of [A | B]: a rows read that stopped.
+  bool ByRows() const { return rowsForm && !Complete(); }
   // The matrix cell of the k-th value (from 0) as `values` holds them.
-  CellIndex CellOf(std::size_t k) const;
+  CellIndex CellOf(std::size_t k) const {
+    return ByRows() ? CellOfRowValue(order, k) : CellOfValue(order, k);
+  }
 };
 
 // Puts what was read into the system as the menu's R does: nothing unless the order was
