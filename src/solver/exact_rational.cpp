@@ -77,7 +77,8 @@ Real6Result RationalToReal6(const mpq_class& q) {
 
 std::string FractionText(const mpq_class& q) {
   std::string text = q.get_num().get_str();
-  if (q.get_den() != 1) text += "/" + q.get_den().get_str();
+  // Appended piece by piece: "/" + a string trips a false -Wrestrict of g++ 12 at -O3.
+  if (q.get_den() != 1) text.append("/").append(q.get_den().get_str());
   return text;
 }
 
