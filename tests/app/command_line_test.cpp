@@ -418,9 +418,9 @@ TEST(CommandLineProgram, TextThatCannotBeWrittenGivesStatusOneAndSaysSo) {
 
 // The scripting example of the help text, run as it stands on a file that the program wrote.
 TEST(CommandLineProgram, HelpScriptingExampleShowsTheSolution) {
-  const std::string_view help = HelpText();
+  const std::string help = HelpText();
   const std::size_t start = help.find("printf '");
-  ASSERT_NE(start, std::string_view::npos);
+  ASSERT_NE(start, std::string::npos);
   const std::string example(help.substr(start, help.find('\n', start) - start));
   ASSERT_NE(example.find("lsys"), std::string::npos) << example;
 
