@@ -45,6 +45,15 @@ std::string HilbertFile(int n) {
   return text;
 }
 
+// `rows` lines of `numbers` ones.
+std::string OnesRows(int rows, int numbers) {
+  std::string row = "1";
+  for (int k = 2; k <= numbers; ++k) row += ",1";
+  std::string text;
+  for (int k = 1; k <= rows; ++k) text += row + "\n";
+  return text;
+}
+
 // The files of the table, in the directory where the program runs.
 void WriteFixtures(const TemporaryDirectory& directory) {
   const std::string system3 = ReadWholeFile(kExamples + "/SYSTEM3.DAT");
@@ -86,6 +95,8 @@ void WriteFixtures(const TemporaryDirectory& directory) {
   WriteWholeFile(directory.File("further.csv"), "2 1 3\n1 3 4\n# next\n5 6 7\n");
   WriteWholeFile(directory.File("header.csv"), "a1,a2,a3,b\n2,1,-1,8\n-3,-1,2,-11\n-2,1,2,-3\n");
   WriteWholeFile(directory.File("orderone.csv"), "2 3\n");
+  WriteWholeFile(directory.File("order21.csv"), OnesRows(21, 22));
+  WriteWholeFile(directory.File("rows21.csv"), OnesRows(21, 21));
 }
 
 // Runs a command as a user whom file permissions bind: root without its override of them.
@@ -333,6 +344,10 @@ const FailureCase kReadFailures[] = {
      kIncorrect + "line 2: 3 numbers, 4 expected"},
     {"FurtherRow", "--rows further.csv", "further.csv", kIncorrect + "line 4: more than 2 rows"},
     {"HeaderLine", "--rows header.csv", "header.csv", kIncorrect + "line 1: 'a1' is not a number"},
+    {"TwentyOneRowsOfOrderTwentyOne", "--rows order21.csv", "order21.csv",
+     kIncorrect + "line 1: 22 numbers, 3 to 21 expected"},
+    {"TwentyOneRowsOfOrderTwenty", "--rows rows21.csv", "rows21.csv",
+     kIncorrect + "line 21: more than 20 rows"},
     {"RowOfTwoNumbers", "--rows orderone.csv", "orderone.csv",
      kIncorrect + "line 1: 2 numbers, 3 to 21 expected"},
     {"RowsOfAnEmptyFile", "--rows empty.dat", "empty.dat",
