@@ -4,15 +4,16 @@
 # it a line `source FILE` in ~/.bashrc does.
 
 # What the program's --help texts list (a test holds these lists to them).
-_gaussjordan_commands='solve inverse determinant check'
+_gaussjordan_commands='solve inverse determinant check convert'
 _gaussjordan_program_options='--help --version'
 
 # The options of a command; fails for a word that is no command.
 _gaussjordan_options_of() {
   case $1 in
-    solve | inverse) printf '%s\n' '-w --width= -d --decimals= --plain --quiet --exact --fraction --help' ;;
-    determinant) printf '%s\n' '--plain --exact --fraction --help' ;;
-    check) printf '%s\n' '--plain --help' ;;
+    solve | inverse) printf '%s\n' '-w --width= -d --decimals= --plain --quiet --exact --fraction --rows --help' ;;
+    determinant) printf '%s\n' '--plain --exact --fraction --rows --help' ;;
+    check) printf '%s\n' '--plain --rows --help' ;;
+    convert) printf '%s\n' '--rows --help' ;;
     *) return 1 ;;
   esac
 }

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <utility>
 
@@ -30,19 +31,32 @@ std::string ProgramUsage(std::string_view word) {
 }
 
 // The codes of the long options that have no short form.
-enum LongOnlyOption : int { kPlainCode = 256, kQuietCode, kExactCode, kFractionCode, kHelpCode };
+enum LongOnlyOption : int {
+  kPlainCode = 256,
+  kQuietCode,
+  kExactCode,
+  kFractionCode,
+  kRowsCode,
+  kHelpCode
+};
 
 constexpr std::string_view kShortOptions = ":w:d:";  // ':' first: a missing value gives ':'
-constexpr std::array<option, 8> kLongOptions = {{
+constexpr std::array<option, 9> kLongOptions = {{
     {"width", required_argument, nullptr, 'w'},
     {"decimals", required_argument, nullptr, 'd'},
     {"plain", no_argument, nullptr, kPlainCode},
     {"quiet", no_argument, nullptr, kQuietCode},
     {"exact", no_argument, nullptr, kExactCode},
     {"fraction", no_argument, nullptr, kFractionCode},
+    {"rows", no_argument, nullptr, kRowsCode},
     {"help", no_argument, nullptr, kHelpCode},
     {nullptr, 0, nullptr, 0},
 }};
+
+// The last line of a usage error, as GNU tools write it.
+std::string TryHelpLine(const std::string& invocation) {
+  return "Try '" + invocation + " --help' for more information.\n";
+}
 
 CommandLine UsageError(const Subcommand* command, std::string problem) {
   CommandLine line;
@@ -104,6 +118,9 @@ std::optional<std::string> TakeOption(int code, char* const* argv, CommandLine& 
     case kFractionCode:
       line.options.fraction = true;
       return std::nullopt;
+    case kRowsCode:
+      line.options.rows = true;
+      return std::nullopt;
     case ':':
       return "option " + Quoted(argv[optind - 1]) + " needs a value";
     default:
@@ -120,6 +137,9 @@ std::optional<std::string> OptionConflict(const Subcommand& command,
   }
   if (options.quiet && (command.options & kQuietOption) == 0) {
     return std::string("--quiet is for solve and inverse, which warn");
+  }
+  if (options.plain && (command.options & kPlainOption) == 0) {
+    return "no --plain: " + std::string(command.noDisplaySettings);
   }
   if (displaySettings && options.plain) {
     return std::string("--plain excludes --width and --decimals");
@@ -165,6 +185,9 @@ CommandLine ParseCommand(const Subcommand& command, std::span<const char* const>
     return UsageError(&command, std::move(*problem));
   }
   for (int k = optind; k < argc; ++k) line.files.emplace_back(argv[static_cast<std::size_t>(k)]);
+  if (command.oneFile && line.files.size() > 1) {
+    return UsageError(&command, "extra operand " + Quoted(line.files[1]));
+  }
   return line;
 }
 
@@ -203,14 +226,15 @@ std::string HelpText() {
 }
 
 std::string CommandHelpText(const Subcommand& command) {
-  std::string help =
-      "Usage: gaussjordan " + std::string(command.name) + " [OPTION]... [FILE]...\n\n";
+  std::string help = "Usage: gaussjordan " + std::string(command.name) + " [OPTION]... " +
+                     (command.oneFile ? "[FILE]" : "[FILE]...") + "\n\n";
   help += command.does;
-  help += kCommandCommonHelp;
+  help += command.oneFile ? kOneFileHelp : kCommandCommonHelp;
   if ((command.options & kDisplayOptions) != 0) help += kDisplayOptionsHelp;
   help += command.plainOption;
   if ((command.options & kQuietOption) != 0) help += kQuietOptionHelp;
   if ((command.options & kExactOption) != 0) help += kExactOptionsHelp;
+  if ((command.options & kRowsOption) != 0) help += kRowsOptionHelp;
   help += kCommandEndHelp;
   return help;
 }
@@ -227,18 +251,22 @@ std::string UsageErrorText(const CommandLine& commandLine) {
     text += std::string(command.name) + ": " + commandLine.problem + "\n";
     text += "usage: gaussjordan " + std::string(command.name) + " " +
             std::string(command.synopsis) + "\n";
-    return text;
+    return text + TryHelpLine(std::string(kProgramName) + " " + std::string(command.name));
   }
   text += commandLine.problem + "\n";
   text += ProgramUsage("usage");
-  return text;
+  return text + TryHelpLine(std::string(kProgramName));
 }
 
 std::optional<int> HandleCommandLine(std::span<const char* const> arguments, int inputFd,
                                      int outputFd, int errorFd) {
   const CommandLine commandLine = ParseCommandLine(arguments);
-  const auto writeText = [outputFd](std::string_view text) {
-    return WriteAll(outputFd, text) ? kExitHelpOrVersion : kExitTextNotWritten;
+  const auto writeText = [outputFd, errorFd](std::string_view text) {
+    errno = 0;
+    if (WriteAll(outputFd, text)) return kExitHelpOrVersion;
+    // A write that wrote nothing, and said nothing, counts as an I/O error.
+    ReportWriteError(errorFd, errno != 0 ? errno : EIO);
+    return kExitTextNotWritten;
   };
   switch (commandLine.action) {
     case CommandLineAction::Run:

@@ -1,7 +1,8 @@
 #pragma once
 // The program's arguments: none starts the menu program; --help and --version print a text and
-// end; a command for scripts (solve, inverse, determinant, check: app/subcommands.h) with its
-// options and files runs that command; anything else is a usage error.
+// end; a command for scripts (solve, inverse, determinant, check, convert: app/subcommands.h)
+// with its options and files runs that command; anything else is a usage error, whose text ends
+// with the way to the help.
 
 #include <optional>
 #include <span>

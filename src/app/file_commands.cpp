@@ -14,6 +14,7 @@
 #include "data/data_file.h"
 #include "data/system_stream.h"
 #include "numeric/real_text.h"
+#include "numeric/token_read.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
 
@@ -21,6 +22,85 @@ namespace gj {
 namespace {
 
 constexpr std::string_view kMessagePrefix = "gaussjordan: ";
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted.append(text).append("'");
+  return quoted;
+}
+
+// "A(i, j)", or "B(i)" for column n + 1.
+std::string CellName(const CellIndex& cell, int n) {
+  if (cell.column > n) return "B(" + std::to_string(cell.row) + ")";
+  return "A(" + std::to_string(cell.row) + ", " + std::to_string(cell.column) + ")";
+}
+
+// Why the reader refused a token, as its conversion says it.
+std::string RefusedTokenReason(const SystemRead& read) {
+  switch (read.conversion) {
+    case ConversionStatus::BeyondRange:
+      return Quoted(read.token) + " is beyond the range";
+    case ConversionStatus::TooManyDigits:
+      return Quoted(read.token) + " has too many digits";
+    default:
+      break;
+  }
+  if (read.problem == ReadProblem::OrderRefused) {
+    return "the order " + Quoted(read.token) + " is not a whole number";
+  }
+  return Quoted(read.token) + " is not a number";
+}
+
+std::string DataEndReason(const SystemRead& read) {
+  if (!read.orderAccepted) {
+    return read.rowsForm ? "the data ends before the first row" : "the data ends before the order";
+  }
+  const std::size_t count = read.values.Count();
+  return "the data ends after " + std::to_string(count) + " of " +
+         std::to_string(read.ValuesExpected()) + " values; " +
+         CellName(read.CellOf(count), read.order) + " is missing";
+}
+
+std::string RowLengthReason(const SystemRead& read) {
+  const std::string numbers =
+      std::to_string(read.rowNumbers) + (read.rowNumbers == 1 ? " number, " : " numbers, ");
+  if (!read.orderAccepted) {
+    return numbers + std::to_string(MinRows + 1) + " to " + std::to_string(MaxRows + 1) +
+           " expected";
+  }
+  return numbers + std::to_string(read.order + 1) + " expected";
+}
+
+// Where and why the reading stopped, after "file format or data incorrect".
+std::string FormatReason(const SystemRead& read) {
+  std::string reason;
+  switch (read.problem) {
+    case ReadProblem::OrderRefused:
+    case ReadProblem::ValueRefused:
+      reason = RefusedTokenReason(read);
+      break;
+    case ReadProblem::OrderOutOfRange:
+      reason = "the order " + read.token + " (read as " + std::to_string(read.order) +
+               ") is outside " + std::to_string(MinRows) + " to " + std::to_string(MaxRows);
+      break;
+    case ReadProblem::DataEnded:
+      reason = DataEndReason(read);
+      break;
+    case ReadProblem::RowLength:
+      reason = RowLengthReason(read);
+      break;
+    case ReadProblem::TooManyRows:
+      reason = "more than " + std::to_string(read.order) + " rows";
+      break;
+    case ReadProblem::ValueTooLong:
+      reason = Quoted(read.token + "...") + " is longer than " + std::to_string(kRealTokenLimit) +
+               " characters";
+      break;
+    default:
+      return {};
+  }
+  return "line " + std::to_string(read.line) + ": " + reason;
+}
 
 void WriteMessage(int errorFd, std::string_view name, std::string_view message) {
   std::string line(kMessagePrefix);
@@ -32,11 +112,11 @@ std::string_view DisplayName(std::string_view operand) {
   return operand == kStandardInputOperand ? kStandardInputName : operand;
 }
 
-// The operand's system, read with every rule of R; each "-" takes the next system of standard
-// input.
-SystemRead ReadOperand(std::string_view operand, SystemStream& standardInput) {
-  if (operand != kStandardInputOperand) return ReadSystemFile(std::string(operand));
-  return standardInput.Next();
+// The operand's system, read with every rule of R, or of the rows form; each "-" takes the next
+// system of standard input.
+SystemRead ReadOperand(std::string_view operand, SystemStream& standardInput, SystemForm form) {
+  if (operand != kStandardInputOperand) return ReadSystemFile(std::string(operand), form);
+  return standardInput.Next(form);
 }
 
 // A file size limit on standard output shows as a failed write (EFBIG) with its message, as in
@@ -57,19 +137,24 @@ class IgnoredFileSizeSignal {
   struct sigaction previous_ {};
 };
 
-// The reader's outcome in the words of a shell message; given when the whole system was read.
+// The reader's outcome in the words of a shell message, the menu's notice first, then why: the
+// system's reason a file cannot be read, or where and why its content was refused. Given when the
+// whole system was read.
 FileOutcome ReadOutcome(const SystemRead& read) {
   switch (read.problem) {
     case ReadProblem::None:
       return FileGiven();
     case ReadProblem::OpenFailed:
-      return FileFailed(read.error == ENOENT || read.error == ENOTDIR ? "file not found"
-                                                                      : "file not readable");
+      if (read.error == ENOENT || read.error == ENOTDIR) return FileFailed("file not found");
+      [[fallthrough]];
     case ReadProblem::ReadFailed:
-      return FileFailed("file not readable");
+      return FileFailed("file not readable: " + std::string(std::strerror(read.error)));
     default:
-      return FileFailed("file format or data incorrect");
+      break;
   }
+  const std::string reason = FormatReason(read);
+  return FileFailed(reason.empty() ? "file format or data incorrect"
+                                   : "file format or data incorrect: " + reason);
 }
 
 }  // namespace
@@ -110,9 +195,13 @@ FileOutcome Eliminate(const FileJob& job, bool showsDeterminant) {
     case EliminationResult::Overflow:
       return FileFailed("number out of range");
   }
-  const ExactSolution exact = SolveAsWritten(job, ExactRequest{false, false});
-  return FileFailed(exact.outcome == ExactOutcome::Regular ? "no solution; --exact solves it"
-                                                           : "no solution");
+  std::string message = "no solution: zero pivot at step " +
+                        std::to_string(elimination.zeroPivotStep) +
+                        " (the elimination makes no row exchanges)";
+  if (SolveAsWritten(job, ExactRequest{false, false}).outcome == ExactOutcome::Regular) {
+    message += "; --exact solves it";
+  }
+  return FileFailed(message);
 }
 
 void WriteFullPrecision(TextTarget& target, Real6 value) {
@@ -153,6 +242,7 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   workspace.Decimals = options.decimals.value_or(workspace.Decimals);
 
   const IgnoredFileSizeSignal fileSizeLimit;
+  const SystemForm form = options.rows ? SystemForm::Rows : SystemForm::DataFile;
   SystemStream standardInput(inputFd);
   OutputBuffer output(outputFd);
   ExactSolver exactSolver;
@@ -160,7 +250,7 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   bool firstBlock = true;
   for (const std::string_view operand : operands) {
     const std::string_view name = DisplayName(operand);
-    const SystemRead read = ReadOperand(operand, standardInput);
+    const SystemRead read = ReadOperand(operand, standardInput, form);
     FileOutcome outcome = ReadOutcome(read);
     FileOutput file(output, errorFd, name, headings, firstBlock);
     if (outcome.given) {
@@ -175,11 +265,14 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
     if (output.Failed()) break;
   }
   if (!output.Flush()) {
-    WriteMessage(errorFd, "standard output",
-                 "write error: " + std::string(std::strerror(output.Error())));
+    ReportWriteError(errorFd, output.Error());
     return kExitSomeFileFailed;
   }
   return status;
+}
+
+void ReportWriteError(int errorFd, int error) {
+  WriteMessage(errorFd, "standard output", "write error: " + std::string(std::strerror(error)));
 }
 
 }  // namespace gj

@@ -1,7 +1,7 @@
 #pragma once
-// The commands for scripts: each file read as R reads the data file, its system handed to the
-// subcommand's handler (app/subcommands.h), the results on standard output with LF line ends and
-// one line on standard error for each file that fails.
+// The commands for scripts: each file read as R reads the data file (or in the rows form), its
+// system handed to the subcommand's handler (app/subcommands.h), the results on standard output
+// with LF line ends and one line on standard error for each file that fails, which says why.
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +35,8 @@ struct CommandOptions {
   bool exact = false;
   // With exact: each value as its exact rational, "P/Q" or "P".
   bool fraction = false;
+  // Each FILE holds the augmented matrix one row a line (data/rows_file.h).
+  bool rows = false;
 };
 
 // What became of one file: its result was given, or it failed with the message to show.
@@ -94,8 +96,8 @@ struct FileJob {
 using FileHandler = FileOutcome (*)(const FileJob& job, FileOutput& output);
 
 // One elimination of the job's workspace, as D, I and S make it; a determinant out of range fails
-// only a command that shows the determinant. A zero pivot of a matrix that is regular as written
-// says that --exact solves it.
+// only a command that shows the determinant. A zero pivot tells its step, and that --exact solves
+// the system where the matrix as written is regular.
 FileOutcome Eliminate(const FileJob& job, bool showsDeterminant);
 
 // A value in the data file's 17-character form.
@@ -106,9 +108,13 @@ void WriteRows(TextTarget& target, const Workspace& workspace, int first, int la
 // A figure with two significant digits: "1.2E-12".
 std::string FigureText(double value);
 
-// Reads each file (a path used as given; "-" is inputFd) as R reads the data file and hands it to
-// the command's handler; a file that fails writes one line "gaussjordan: FILE: MESSAGE" to errorFd
-// and the other files are still done. Gives the exit status.
+// "gaussjordan: standard output: write error: REASON" for the errno of a failed write.
+void ReportWriteError(int errorFd, int error);
+
+// Reads each file (a path used as given; "-" is inputFd) as R reads the data file, or in the rows
+// form with the option, and hands it to the command's handler; a file that fails writes one line
+// "gaussjordan: FILE: MESSAGE" to errorFd and the other files are still done. Gives the exit
+// status.
 int RunFileCommand(const CommandOptions& options, std::span<const std::string_view> files,
                    int inputFd, int outputFd, int errorFd);
 

@@ -38,6 +38,9 @@ they solve the system as written in exact rational arithmetic, with row
 exchanges. Their options: gaussjordan solve --help. For example:
   gaussjordan solve -w 12 -d -1 examples/SYSTEM3.DAT
   gaussjordan solve --exact examples/EXCHANGE.DAT
+With --rows a FILE holds the augmented matrix one row a line (a CSV file, a
+table of numbers), and convert writes the system of a FILE as a data file:
+  gaussjordan convert --rows A.csv > SYS.DAT
 
 Scripting the menu: when standard input is not a terminal, every byte is one
 keystroke, and CR, LF or CR LF is Enter. To read SYS.DAT and show its solution:
@@ -107,11 +110,25 @@ inline constexpr std::string_view kCheckPlainOption =
     R"(      --plain       the residual, the condition, the digits and the correct
                     digits alone, one a line
 )";
+inline constexpr std::string_view kConvertDoes =
+    R"(Reads the system of FILE and writes it on standard output in the data file's
+own form, byte for byte as the menu's W writes it (CR LF line ends), so that the
+menu's R reads it. With --rows it makes a data file of a CSV file or a table:
+  gaussjordan convert --rows A.csv > SYS.DAT
+)";
 inline constexpr std::string_view kCommandCommonHelp =
     R"(
 Each FILE is a path used as given; - or no FILE reads standard input. It is read
-as the menu's R reads the data file. With more than one FILE, each result comes
-under a line "==> FILE <==", after an empty line but the first.
+as the menu's R reads the data file, or as rows with --rows. With more than one
+FILE, each result comes under a line "==> FILE <==", after an empty line but the
+first.
+
+Options:
+)";
+inline constexpr std::string_view kOneFileHelp =
+    R"(
+FILE is a path used as given; - or no FILE reads standard input. It is read as
+the menu's R reads the data file, or as rows with --rows. One FILE at most.
 
 Options:
 )";
@@ -127,11 +144,18 @@ inline constexpr std::string_view kExactOptionsHelp =
     R"(      --exact       the exact answer of the numbers as written, rounded once
       --fraction    with --exact: each value as its exact fraction P/Q or P
 )";
+inline constexpr std::string_view kRowsOptionHelp =
+    R"(      --rows        read FILE as rows: the augmented matrix one row a line, A's
+                    N coefficients and then B, separated by blanks, tabs or a
+                    comma (as in a CSV file); N rows, N from 2 to 20; empty
+                    lines and lines that begin with # are skipped
+)";
 inline constexpr std::string_view kCommandEndHelp =
     R"(      --help        show this text and exit
 
 Exit status: 0 when every FILE gave its result; 1 when any failed, which writes
-"gaussjordan: FILE: MESSAGE" on standard error; 2 for a usage error.
+"gaussjordan: FILE: MESSAGE" on standard error, with the line and the reason
+where the data is refused; 2 for a usage error.
 )";
 
 }  // namespace gj

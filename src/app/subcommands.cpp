@@ -8,6 +8,7 @@
 
 #include "app/exact_answers.h"
 #include "app/help_texts.h"
+#include "data/data_file.h"
 #include "solver/accuracy.h"
 
 namespace gj {
@@ -117,20 +118,30 @@ FileOutcome CheckFile(const FileJob& job, FileOutput& output) {
   return outcome;
 }
 
+// The system as W writes it; nothing is computed.
+FileOutcome ConvertFile(const FileJob& job, FileOutput& output) {
+  output.Result().Write(DataFileText(job.workspace.RowCount, job.workspace.AugmentedMatrix));
+  return FileGiven();
+}
+
 constexpr unsigned kAnswerOptions =
-    kDisplayOptions | kPlainOption | kQuietOption | kExactOption | kFractionOption;
+    kDisplayOptions | kPlainOption | kQuietOption | kExactOption | kFractionOption | kRowsOption;
 
 constexpr std::array kSubcommands = {
-    Subcommand{"solve", "[-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] [FILE]...",
+    Subcommand{"solve",
+               "[-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] [--rows] [FILE]...",
                kAnswerOptions, "", kSolveDoes, kSolvePlainOption, SolveFile},
-    Subcommand{"inverse", "[-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] [FILE]...",
+    Subcommand{"inverse",
+               "[-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] [--rows] [FILE]...",
                kAnswerOptions, "", kInverseDoes, kInversePlainOption, InverseFile},
-    Subcommand{"determinant", "[--plain] [--exact [--fraction]] [FILE]...",
-               kPlainOption | kExactOption | kFractionOption,
+    Subcommand{"determinant", "[--plain] [--exact [--fraction]] [--rows] [FILE]...",
+               kPlainOption | kExactOption | kFractionOption | kRowsOption,
                "the determinant is always in 17 characters", kDeterminantDoes,
                kDeterminantPlainOption, DeterminantFile},
-    Subcommand{"check", "[--plain] [FILE]...", kPlainOption, "the check writes figures of its own",
-               kCheckDoes, kCheckPlainOption, CheckFile},
+    Subcommand{"check", "[--plain] [--rows] [FILE]...", kPlainOption | kRowsOption,
+               "the check writes figures of its own", kCheckDoes, kCheckPlainOption, CheckFile},
+    Subcommand{"convert", "[--rows] [FILE]", kRowsOption, "convert writes the data file's own form",
+               kConvertDoes, "", ConvertFile, true},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ enum OptionBit : unsigned {
   kQuietOption = 1u << 3,
   kExactOption = 1u << 4,
   kFractionOption = 1u << 5,
+  kRowsOption = 1u << 6,
 };
 inline constexpr unsigned kDisplayOptions = kWidthOption | kDecimalsOption;
 
@@ -25,11 +26,12 @@ struct Subcommand {
   std::string_view name;
   std::string_view synopsis;  // the usage line after the name
   unsigned options;           // the OptionBits it takes
-  // Why it takes no --width and --decimals, where it takes none.
+  // Why it takes no --width and --decimals (or no --plain), where it takes none.
   std::string_view noDisplaySettings;
   std::string_view does;         // the help text of what it prints
   std::string_view plainOption;  // the help line of its --plain
   FileHandler handler;
+  bool oneFile = false;  // it takes one FILE at most: its output is one data file
 };
 
 std::span<const Subcommand> Subcommands();

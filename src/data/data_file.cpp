@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/rows_file.h"
 #include "numeric/integer_text.h"
 #include "numeric/real_text.h"
 #include "numeric/string_stream.h"
@@ -68,8 +69,9 @@ SystemRead ReadSystem(TextSource& source) {
   return read;
 }
 
-SystemRead ReadSystem(FileSource& file) {
-  SystemRead read = ReadSystem(static_cast<TextSource&>(file));
+SystemRead ReadSystem(FileSource& file, SystemForm form) {
+  TextSource& source = file;
+  SystemRead read = form == SystemForm::Rows ? ReadRows(source) : ReadSystem(source);
   // A read of the file system that failed ended the data early, perhaps inside a number.
   if (file.ReadFailed()) {
     read.problem = ReadProblem::ReadFailed;
@@ -78,7 +80,7 @@ SystemRead ReadSystem(FileSource& file) {
   return read;
 }
 
-SystemRead ReadSystemFile(const std::string& path) {
+SystemRead ReadSystemFile(const std::string& path, SystemForm form) {
   FileSource file;
   if (!file.Open(path)) {
     SystemRead read;
@@ -86,7 +88,7 @@ SystemRead ReadSystemFile(const std::string& path) {
     read.error = file.OpenError();
     return read;
   }
-  return ReadSystem(file);
+  return ReadSystem(file, form);
 }
 
 std::string DataFileText(int n, const AugmentedMatrix& matrix) {

@@ -7,6 +7,7 @@
 // CR, LF and CR LF as line ends and a character 26 as the end of the data, and reads only the
 // N x N + N values after the order.
 
+#include <cstdint>
 #include <string>
 
 #include "data/file_source.h"
@@ -16,14 +17,18 @@
 
 namespace gj {
 
+// The forms a file may give its system in: the data file's, or the rows form (data/rows_file.h).
+enum class SystemForm : std::uint8_t { DataFile, Rows };
+
 // Reads the order and the N x N + N values from the source, stopping at the first that is
 // refused or missing. Nothing is written anywhere.
 SystemRead ReadSystem(TextSource& source);
-// The same from a file source, whose failed reads of the file system refuse the file.
-SystemRead ReadSystem(FileSource& file);
+// The same, in either form, from a file source, whose failed reads of the file system refuse the
+// file.
+SystemRead ReadSystem(FileSource& file, SystemForm form = SystemForm::DataFile);
 // Opens the named file for reading only, reads it and closes it; OpenFailed with errno when it
 // cannot be opened (EISDIR for a directory).
-SystemRead ReadSystemFile(const std::string& path);
+SystemRead ReadSystemFile(const std::string& path, SystemForm form = SystemForm::DataFile);
 
 // The file's content for the system of order n: the order, then A row by row and B, each value
 // in floating-point notation of width 17, every line ending in CR LF.

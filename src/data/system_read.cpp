@@ -22,12 +22,20 @@ void PutIntoSystem(const SystemRead& read, std::int8_t& rowCount, AugmentedMatri
   const int n = read.order;
   rowCount = static_cast<std::int8_t>(n);
   const std::size_t count = read.values.Count();
-  for (std::size_t k = 0; k < count; ++k) {
-    const CellIndex cell = CellOfValue(n, k);
-    matrix(cell.row, cell.column) = read.values.Value(k);
+  // The order of the values is decided once, outside the loop over them.
+  const auto put = [&](auto cellOf) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const CellIndex cell = cellOf(n, k);
+      matrix(cell.row, cell.column) = read.values.Value(k);
+    }
+  };
+  if (read.ByRows()) {
+    put([](int order, std::size_t k) { return CellOfRowValue(order, k); });
+  } else {
+    put([](int order, std::size_t k) { return CellOfValue(order, k); });
   }
   if (count < read.ValuesExpected()) {
-    const CellIndex cell = CellOfValue(n, count);
+    const CellIndex cell = read.CellOf(count);
     matrix(cell.row, cell.column) = Real6{};
   }
 }

@@ -41,6 +41,10 @@ enum class ReadProblem : std::uint8_t {
   OrderOutOfRange,  // the order, as read, lies outside 2..20
   ValueRefused,     // a value's token is not a number (`conversion` says why)
   DataEnded,        // the data ended before the order, or before the last value
+  // Of the rows form (data/rows_file.h) only:
+  RowLength,     // a row holds `rowNumbers` numbers: not order + 1, or on the first row not 3..21
+  TooManyRows,   // a row after the order's N rows
+  ValueTooLong,  // a field longer than a number token may be; `token` holds its first characters
 };
 
 // The matrix cell of the k-th value (from 0) of a system of order n: A(i, j) row by row, then
@@ -54,26 +58,41 @@ constexpr CellIndex CellOfValue(int n, std::size_t k) {
   if (index < n * n) return {index / n + 1, index % n + 1};
   return {index - n * n + 1, n + 1};
 }
+// The same for values that stand row by row of [A | B], as a rows file holds them.
+constexpr CellIndex CellOfRowValue(int n, std::size_t k) {
+  const int index = static_cast<int>(k);
+  return {index / (n + 1) + 1, index % (n + 1) + 1};
+}
 
 struct SystemRead {
   ReadProblem problem = ReadProblem::None;
   // Once the order is read and lies in 2..20, the values count: `order` is that order.
   bool orderAccepted = false;
   std::int16_t order = 0;  // the order as read (its low 16 bits: 65538 is 2)
+  // The values read, with their tokens: A row by row, then B. A read of the rows form that stopped
+  // holds the values of its complete rows row by row of [A | B] instead (CellOf tells each cell).
   ReadValues values;
-  // Where the reading stopped for a refused token, an order out of range or the end of the data:
-  // the line (from 1; CR, LF and CR LF each end one), the token's text as read (empty where the
-  // data ended), and why a refused token was refused.
+  bool rowsForm = false;  // read from the rows form
+  // Where the reading stopped for a refused token, an order out of range, the end of the data or
+  // a fault of the rows form: the line (from 1; CR, LF and CR LF each end one), the token's text
+  // as read (empty where the data ended), and why a refused token was refused.
   std::size_t line = 0;
   std::string token;
   ConversionStatus conversion = ConversionStatus::Ok;
-  int error = 0;  // errno of OpenFailed and ReadFailed
+  std::size_t rowNumbers = 0;  // the numbers on the row of RowLength
+  int error = 0;               // errno of OpenFailed and ReadFailed
 
   bool Complete() const { return problem == ReadProblem::None; }
   // The number of values that the order asks for: N x N + N.
   std::size_t ValuesExpected() const {
     return static_cast<std::size_t>(order) * static_cast<std::size_t>(order) +
            static_cast<std::size_t>(order);
+  }
+  // The values stand row by row of [A | B]: a rows read that stopped.
+  bool ByRows() const { return rowsForm && !Complete(); }
+  // The matrix cell of the k-th value (from 0) as `values` holds them.
+  CellIndex CellOf(std::size_t k) const {
+    return ByRows() ? CellOfRowValue(order, k) : CellOfValue(order, k);
   }
 };
 

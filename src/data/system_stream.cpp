@@ -32,10 +32,19 @@ SystemStream::SystemStream(int fd) {
   source_.Borrow(fd);
 }
 
-SystemRead SystemStream::Next() {
+SystemRead SystemStream::Next(SystemForm form) {
+  // A system in the rows form ends only with the data: a further "-" finds none.
+  if (rowsTaken_) {
+    SystemRead none;
+    none.problem = ReadProblem::DataEnded;
+    none.rowsForm = true;
+    none.line = source_.LineEnds() + 1;
+    return none;
+  }
   if (started_) PassRestOfPrevious();
   started_ = true;
-  SystemRead read = ReadSystem(source_);
+  SystemRead read = ReadSystem(source_, form);
+  rowsTaken_ = form == SystemForm::Rows;
   previous_ = read.problem;
   valuesLeft_ = ValuesLeft(read);
   return read;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "data/data_file.h"
 #include "data/file_source.h"
 #include "data/system_read.h"
 
@@ -18,14 +19,16 @@ class SystemStream {
   explicit SystemStream(int fd);
 
   // The next system, read with every rule of the data file; the data ended (DataEnded) when no
-  // more is left.
-  SystemRead Next();
+  // more is left. A system in the rows form takes all that is left: its rows end only with the
+  // data.
+  SystemRead Next(SystemForm form = SystemForm::DataFile);
 
  private:
   void PassRestOfPrevious();
 
   FileSource source_;
   bool started_ = false;
+  bool rowsTaken_ = false;  // a rows-form system has taken the rest of the data
   ReadProblem previous_ = ReadProblem::None;
   // The values of the previous system that it left unread: after a refused value, or an order
   // out of range, that system's remaining values are passed over, so that the next system is

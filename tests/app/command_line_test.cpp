@@ -3,7 +3,6 @@
 
 #include "app/command_line.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +48,7 @@ struct ParseCase {
   std::optional<std::int16_t> fieldWidth = {};
   std::optional<std::int16_t> decimals = {};
   bool plain = false;
+  bool rows = false;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
@@ -66,6 +66,7 @@ TEST_P(ParseCommandLineTest, ChoosesTheActionAndReadsTheOptions) {
   EXPECT_EQ(line.options.fieldWidth, c.fieldWidth);
   EXPECT_EQ(line.options.decimals, c.decimals);
   EXPECT_EQ(line.options.plain, c.plain);
+  EXPECT_EQ(line.options.rows, c.rows);
 }
 
 using Action = CommandLineAction;
@@ -144,6 +145,45 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   true},
         ParseCase{"HelpOfACommand", {"determinant", "x", "--help"}, Action::CommandHelp},
+        ParseCase{"RowsWithTheOtherOptions",
+                  {"solve", "x", "--rows", "--plain"},
+                  Action::Command,
+                  "",
+                  {"x"},
+                  {},
+                  {},
+                  true,
+                  true},
+        ParseCase{"ConvertRows",
+                  {"convert", "--rows", "a.csv"},
+                  Action::Command,
+                  "",
+                  {"a.csv"},
+                  {},
+                  {},
+                  false,
+                  true},
+        ParseCase{"ConvertOfStandardInput", {"convert"}, Action::Command},
+        ParseCase{"ConvertTakesOneFile",
+                  {"convert", "a.csv", "b.csv"},
+                  Action::UsageError,
+                  "extra operand 'b.csv'"},
+        ParseCase{"ConvertTakesNoPlain",
+                  {"convert", "--plain", "a.csv"},
+                  Action::UsageError,
+                  "no --plain: convert writes the data file's own form"},
+        ParseCase{"ConvertTakesNoWidth",
+                  {"convert", "-w", "12"},
+                  Action::UsageError,
+                  "no --width or --decimals: convert writes the data file's own form"},
+        ParseCase{"ConvertTakesNoQuiet",
+                  {"convert", "--quiet"},
+                  Action::UsageError,
+                  "--quiet is for solve and inverse, which warn"},
+        ParseCase{"RowsWithAValue",
+                  {"check", "--rows=1"},
+                  Action::UsageError,
+                  "option '--rows' takes no value"},
         ParseCase{"WidthZero",
                   {"solve", "-w", "0"},
                   Action::UsageError,
@@ -246,7 +286,8 @@ TEST(CommandLineProgram, VersionIsTheBuildsVersion) {
 
 const std::string kProgramUsage =
     "usage: gaussjordan [--help | --version]\n"
-    "       gaussjordan solve|inverse|determinant|check [OPTION]... [FILE]...\n";
+    "       gaussjordan solve|inverse|determinant|check|convert [OPTION]... [FILE]...\n"
+    "Try 'gaussjordan --help' for more information.\n";
 
 struct BadArgumentCase {
   const char* name;
@@ -271,8 +312,8 @@ TEST_P(BadArgumentTest, IsAUsageErrorWithStatusTwo) {
 }
 
 const std::string kSolveUsage =
-    "usage: gaussjordan solve [-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] "
-    "[FILE]...\n";
+    "usage: gaussjordan solve [-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] [--rows] "
+    "[FILE]...\nTry 'gaussjordan solve --help' for more information.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BadArgumentTest,
@@ -285,20 +326,29 @@ INSTANTIATE_TEST_SUITE_P(
                         "gaussjordan: unexpected argument '--version'\n" + kProgramUsage},
         BadArgumentCase{"UnknownOptionOfACommand", "solve --verbose",
                         "gaussjordan: solve: unknown option '--verbose'\n" + kSolveUsage},
-        BadArgumentCase{"WidthOutOfRange", "inverse -w 100 x.dat",
-                        "gaussjordan: inverse: field width '100' is not a whole number from 1 to "
-                        "99\nusage: gaussjordan inverse [-w N] [-d N] [--plain] [--quiet] "
-                        "[--exact [--fraction]] [FILE]...\n"},
+        BadArgumentCase{
+            "WidthOutOfRange", "inverse -w 100 x.dat",
+            "gaussjordan: inverse: field width '100' is not a whole number from 1 to "
+            "99\nusage: gaussjordan inverse [-w N] [-d N] [--plain] [--quiet] "
+            "[--exact [--fraction]] [--rows] [FILE]...\nTry 'gaussjordan inverse --help' for more "
+            "information.\n"},
         BadArgumentCase{"DeterminantWithWidth", "determinant -w 12",
                         "gaussjordan: determinant: no --width or --decimals: the determinant is "
                         "always in 17 characters\nusage: gaussjordan determinant [--plain] "
-                        "[--exact [--fraction]] [FILE]...\n"},
+                        "[--exact [--fraction]] [--rows] [FILE]...\nTry 'gaussjordan determinant "
+                        "--help' for more "
+                        "information.\n"},
+        BadArgumentCase{"ConvertOfTwoFiles", "convert a.csv b.csv",
+                        "gaussjordan: convert: extra operand 'b.csv'\nusage: gaussjordan convert "
+                        "[--rows] [FILE]\nTry 'gaussjordan convert --help' for more "
+                        "information.\n"},
         BadArgumentCase{
             "PlainWithDecimals", "solve --plain -d 3",
             "gaussjordan: solve: --plain excludes --width and --decimals\n" + kSolveUsage},
         BadArgumentCase{"ExactForCheck", "check --exact",
                         "gaussjordan: check: --exact is for solve, inverse and determinant\n"
-                        "usage: gaussjordan check [--plain] [FILE]...\n"},
+                        "usage: gaussjordan check [--plain] [--rows] [FILE]...\nTry 'gaussjordan "
+                        "check --help' for more information.\n"},
         BadArgumentCase{"FractionAlone", "solve --fraction",
                         "gaussjordan: solve: --fraction goes with --exact\n" + kSolveUsage},
         BadArgumentCase{
@@ -309,33 +359,55 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-class CommandHelpTest : public testing::TestWithParam<std::string> {};
+struct HelpCase {
+  const char* command;
+  const char* files;                 // after "[OPTION]... " in the usage line
+  std::vector<std::string> options;  // the options it takes, which its help names
+  std::vector<std::string> refused;  // the options it does not take, which its help leaves out
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) {
+  *os << c.command;
+}
+
+class CommandHelpTest : public testing::TestWithParam<HelpCase> {};
 
 // Each command's help goes to standard output with status 0, fits an 80-column terminal and
 // names the command's options.
 TEST_P(CommandHelpTest, ShowsTheCommandsOptions) {
+  const HelpCase& c = GetParam();
   TemporaryDirectory directory;
-  const ProgramRun run = RunShell(Binary() + " " + GetParam() + " --help", directory);
+  const ProgramRun run = RunShell(Binary() + " " + c.command + " --help", directory);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output.rfind("Usage: gaussjordan " + GetParam() + " [OPTION]... [FILE]...\n", 0),
-            0u)
+  EXPECT_EQ(
+      run.output.rfind(
+          "Usage: gaussjordan " + std::string(c.command) + " [OPTION]... " + c.files + "\n", 0),
+      0u)
       << run.output;
   std::istringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-  for (const char* option : {"--plain", "--help"}) {
+  for (const std::string& option : c.options) {
     EXPECT_NE(run.output.find(option), std::string::npos) << option;
   }
-  const bool showsTables = GetParam() == "solve" || GetParam() == "inverse";
-  EXPECT_EQ(run.output.find("--width") != std::string::npos, showsTables);
-  EXPECT_EQ(run.output.find("--quiet") != std::string::npos, showsTables);
+  for (const std::string& option : c.refused) {
+    EXPECT_EQ(run.output.find(option), std::string::npos) << option;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, CommandHelpTest,
-                         testing::Values("solve", "inverse", "determinant", "check"),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+const std::vector<std::string> kAnswerOptions = {"--width", "--decimals", "--plain",
+                                                 "--quiet", "--rows",     "--help"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandHelpTest,
+    testing::Values(
+        HelpCase{"solve", "[FILE]...", kAnswerOptions, {}},
+        HelpCase{"inverse", "[FILE]...", kAnswerOptions, {}},
+        HelpCase{
+            "determinant", "[FILE]...", {"--plain", "--rows", "--help"}, {"--width", "--quiet"}},
+        HelpCase{"check", "[FILE]...", {"--plain", "--rows", "--help"}, {"--width", "--quiet"}},
+        HelpCase{"convert", "[FILE]", {"--rows", "--help"}, {"--width", "--plain", "--quiet"}}),
+    [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.command); });
 
 TEST(CommandLineProgram, NoArgumentsRunsTheMenu) {
   TemporaryDirectory directory;
@@ -344,23 +416,23 @@ TEST(CommandLineProgram, NoArgumentsRunsTheMenu) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
-TEST(CommandLineProgram, TextThatCannotBeWrittenGivesStatusOne) {
-  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-  if (full < 0) GTEST_SKIP() << "no /dev/full on this machine";
-  const std::vector<const char*> help = {"--help"};
-  const std::vector<const char*> version = {"--version"};
-  const std::vector<const char*> commandHelp = {"inverse", "--help"};
-  EXPECT_EQ(HandleCommandLine(help, STDIN_FILENO, full, full), kExitTextNotWritten);
-  EXPECT_EQ(HandleCommandLine(version, STDIN_FILENO, full, full), kExitTextNotWritten);
-  EXPECT_EQ(HandleCommandLine(commandHelp, STDIN_FILENO, full, full), kExitTextNotWritten);
-  close(full);
+// The help and version texts that cannot be written give status 1 and say why on standard error.
+TEST(CommandLineProgram, TextThatCannotBeWrittenGivesStatusOneAndSaysSo) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
+  TemporaryDirectory directory;
+  for (const std::string arguments : {"--help", "--version", "inverse --help"}) {
+    const ProgramRun run = RunShell(Binary() + " " + arguments + " >/dev/full", directory);
+    EXPECT_EQ(run.errors, "gaussjordan: standard output: write error: No space left on device\n")
+        << arguments;
+    EXPECT_EQ(run.exitCode, kExitTextNotWritten) << arguments;
+  }
 }
 
 // The scripting example of the help text, run as it stands on a file that the program wrote.
 TEST(CommandLineProgram, HelpScriptingExampleShowsTheSolution) {
   const std::string help = HelpText();
   const std::size_t start = help.find("printf '");
-  ASSERT_NE(start, std::string_view::npos);
+  ASSERT_NE(start, std::string::npos);
   const std::string example(help.substr(start, help.find('\n', start) - start));
   ASSERT_NE(example.find("lsys"), std::string::npos) << example;
 

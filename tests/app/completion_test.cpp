@@ -69,7 +69,7 @@ std::vector<std::string> Sorted(std::vector<std::string> words) {
 TEST(Completion, OffersTheCommandsAndOptionsOfTheProgramsHelp) {
   const std::string help = Help("");
   std::vector<std::string> expected = ListedCommands(help);
-  ASSERT_EQ(expected.size(), 4u) << help;
+  ASSERT_EQ(expected.size(), 5u) << help;
   const std::vector<std::string> options = ListedOptions(help);
   expected.insert(expected.end(), options.begin(), options.end());
   TemporaryDirectory directory;
@@ -117,8 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"ProgramOptions", {"gaussjordan", "--"}, {"--help", "--version"}},
         CompletionCase{"AnOptionOfACommand", {"gaussjordan", "solve", "--p"}, {"--plain"}},
         CompletionCase{"OptionsWithAnEqualsSign", {"gaussjordan", "inverse", "--w"}, {"--width="}},
+        CompletionCase{"NoDisplayOptionsForCheck",
+                       {"gaussjordan", "check", "--"},
+                       {"--help", "--plain", "--rows"}},
         CompletionCase{
-            "NoDisplayOptionsForCheck", {"gaussjordan", "check", "--"}, {"--help", "--plain"}},
+            "RowsAndHelpForConvert", {"gaussjordan", "convert", "-"}, {"--help", "--rows"}},
         CompletionCase{
             "AnOptionAfterAFile", {"gaussjordan", "solve", "SYSTEM3.DAT", "--q"}, {"--quiet"}},
         CompletionCase{

@@ -251,8 +251,10 @@ TEST_P(ExactAnswerTest, ChecksTheEliminationAgainstTheExactSolution) {
   const Elimination elimination = GaussJordan(n, matrix);
   const CommandRun check = RunCommand({"check", "--plain", path});
   if (elimination.result == EliminationResult::ZeroPivot) {
-    EXPECT_EQ(check.errors,
-              Failure(reference.regular ? "no solution; --exact solves it" : "no solution"));
+    const std::string stop = "no solution: zero pivot at step " +
+                             std::to_string(elimination.zeroPivotStep) +
+                             " (the elimination makes no row exchanges)";
+    EXPECT_EQ(check.errors, Failure(reference.regular ? stop + "; --exact solves it" : stop));
     return;
   }
   if (elimination.result == EliminationResult::Overflow) return;

@@ -54,7 +54,9 @@ TEST(Examples, SolveTwentyByTwenty) {
 TEST(Examples, SingularSystemHasNoSolution) {
   const ProgramRun run = Solve("examples/SINGULAR.DAT");
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, "gaussjordan: examples/SINGULAR.DAT: no solution\n");
+  EXPECT_EQ(run.errors,
+            "gaussjordan: examples/SINGULAR.DAT: no solution: zero pivot at step 3 (the "
+            "elimination makes no row exchanges)\n");
   EXPECT_EQ(run.exitCode, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,15 @@ std::string HilbertFile(int n) {
   return text;
 }
 
+// `rows` lines of `numbers` ones.
+std::string OnesRows(int rows, int numbers) {
+  std::string row = "1";
+  for (int k = 2; k <= numbers; ++k) row += ",1";
+  std::string text;
+  for (int k = 1; k <= rows; ++k) text += row + "\n";
+  return text;
+}
+
 // The files of the table, in the directory where the program runs.
 void WriteFixtures(const TemporaryDirectory& directory) {
   const std::string system3 = ReadWholeFile(kExamples + "/SYSTEM3.DAT");
@@ -79,6 +89,35 @@ void WriteFixtures(const TemporaryDirectory& directory) {
   WriteWholeFile(directory.File("hilbert10.dat"), HilbertFile(10));
   // A tiny first pivot in a well-conditioned system.
   WriteWholeFile(directory.File("nopivot.dat"), "2\n3E-7\n1\n1\n1\n1\n2\n");
+  WriteWholeFile(directory.File("SYSTEM3.CSV"), ReadWholeFile(kExamples + "/SYSTEM3.CSV"));
+  // The faults of a data file, one each.
+  WriteWholeFile(directory.File("order1.dat"), "1\n1\n2\n");
+  WriteWholeFile(directory.File("order21.dat"), "21\n1\n");
+  WriteWholeFile(directory.File("order3.0.dat"), "3.0\n1\n");
+  WriteWholeFile(directory.File("abc.dat"), "2\n1\n2\n3\nabc\n5\n6\n");
+  WriteWholeFile(directory.File("beyond.dat"), "2\n1\n1e40\n");
+  WriteWholeFile(directory.File("digits42.dat"), "2\n1" + std::string(41, '0') + "\n");
+  WriteWholeFile(directory.File("order42.dat"), std::string(42, '1') + "\n");
+  WriteWholeFile(directory.File("three.dat"), "2\n1\n2\n3\n");
+  WriteWholeFile(directory.File("empty.dat"), "");
+  WriteWholeFile(directory.File("locked.dat"), system3);
+  chmod(directory.File("locked.dat").c_str(), 0);
+  // Regular, but the second pivot is 4 - 2 x 2 = 0: an exchange of rows would solve it.
+  WriteWholeFile(directory.File("pivot2.dat"), "3\n1\n2\n0\n2\n4\n1\n0\n1\n1\n1\n2\n3\n");
+  // 65538 keeps its low 16 bits: the order 2.
+  WriteWholeFile(directory.File("order65538.dat"), "65538\n2\n1\n1\n3\n3\n4\n");
+  // The faults of a rows file.
+  WriteWholeFile(directory.File("short.csv"), "2,1,-1,8\n-3,-1,11\n-2,1,2,-3\n");
+  WriteWholeFile(directory.File("further.csv"), "2 1 3\n1 3 4\n# next\n5 6 7\n");
+  WriteWholeFile(directory.File("header.csv"), "a1,a2,a3,b\n2,1,-1,8\n-3,-1,2,-11\n-2,1,2,-3\n");
+  WriteWholeFile(directory.File("orderone.csv"), "2 3\n");
+  WriteWholeFile(directory.File("order21.csv"), OnesRows(21, 22));
+  WriteWholeFile(directory.File("rows21.csv"), OnesRows(21, 21));
+}
+
+// Runs a command as a user whom file permissions bind: root without its override of them.
+std::string BoundByPermissions() {
+  return geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
 }
 
 struct CommandCase {
@@ -124,9 +163,17 @@ std::string Failure(std::string_view file, std::string_view message) {
   return "gaussjordan: " + std::string(file) + ": " + std::string(message) + "\n";
 }
 
-const std::string kTruncated = Failure("truncated.dat", "file format or data incorrect");
+const std::string kIncorrect = "file format or data incorrect: ";
+
+const std::string kTruncated =
+    Failure("truncated.dat",
+            "file format or data incorrect: line 13: the data ends after 11 of 12 values; B(3) is "
+            "missing");
 const std::string kMissing = Failure("missing.dat", "file not found");
-const std::string kSingular = Failure("singular.dat", "no solution");
+const std::string kSingular =
+    Failure("singular.dat",
+            "no solution: zero pivot at step 3 (the elimination makes no row "
+            "exchanges)");
 const std::string kOverflow = Failure("overflow.dat", "number out of range");
 const std::string kHilbert10Warning = Failure(
     "hilbert10.dat",
@@ -168,7 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"QuietDropsTheWarning", "solve --quiet hilbert10.dat >/dev/null", "", "", "",
                     0},
         CommandCase{"SixDigitsGiveNoWarning", "solve nopivot.dat", "",
-                    " 1:     1.0000 \n 2:     1.0000 \n", "", 0}),
+                    " 1:     1.0000 \n 2:     1.0000 \n", "", 0},
+        CommandCase{"OrderKeepsItsLow16Bits", "solve order65538.dat", "",
+                    " 1:     1.0000 \n 2:     1.0000 \n", "", 0},
+        CommandCase{"Rows", "solve --rows SYSTEM3.CSV", "", kSolution3, "", 0},
+        CommandCase{"RowsFromStandardInput", "solve --rows", "SYSTEM3.CSV", kSolution3, "", 0},
+        CommandCase{"RowsWithTheOtherOptions", "solve SYSTEM3.CSV -w 12 --rows -d -1", "",
+                    " 1:   2.0000E+00 \n 2:   3.0000E+00 \n 3: - 1.0000E+00 \n", "", 0},
+        CommandCase{
+            "RowsOfEachFile", "solve --rows SYSTEM3.CSV - short.csv", "SYSTEM3.CSV",
+            "==> SYSTEM3.CSV <==\n" + kSolution3 + "\n==> standard input <==\n" + kSolution3,
+            Failure("short.csv", kIncorrect + "line 2: 3 numbers, 4 expected"), 1}),
     CommandCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         "right (condition 3.4E+10); --exact gives them all"),
                                 0},
                     CommandCase{"QuietDropsTheWarning", "inverse --quiet hilbert8.dat >/dev/null",
-                                "", "", "", 0}),
+                                "", "", "", 0},
+                    CommandCase{"Rows", "inverse --rows SYSTEM3.CSV", "", kInverse3, "", 0}),
     CommandCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"StandardInput", "determinant -", "SYSTEM3.DAT", kDeterminant3, "", 0},
         CommandCase{"TwoFilesOneFails", "determinant truncated.dat lf.dat", "",
                     "==> lf.dat <==\n" + kDeterminant3, kTruncated, 1},
-        CommandCase{"PlainIsTheSame", "determinant --plain SYSTEM3.DAT", "", kDeterminant3, "", 0}),
+        CommandCase{"PlainIsTheSame", "determinant --plain SYSTEM3.DAT", "", kDeterminant3, "", 0},
+        CommandCase{"Rows", "determinant --rows SYSTEM3.CSV", "", kDeterminant3, "", 0}),
     CommandCaseName);
 
 std::string CheckBlock(std::string_view order, std::string_view residual,
@@ -247,23 +306,85 @@ INSTANTIATE_TEST_SUITE_P(
                     "0.0E+00\n6.0E+01\n11\n11\n",
                     "", 0},
         CommandCase{"FindsFactsByName", "check hilbert8.dat | awk '$1 == \"digits\" { print $2 }'",
-                    "", "1\n", "", 0}),
+                    "", "1\n", "", 0},
+        CommandCase{"Rows", "check --rows SYSTEM3.CSV", "", kCheck3, "", 0}),
+    CommandCaseName);
+
+const std::string kSystem3File = ReadWholeFile(kExamples + "/SYSTEM3.DAT");
+
+INSTANTIATE_TEST_SUITE_P(
+    Convert, FileCommandTest,
+    testing::Values(
+        CommandCase{"RowsAsWWritesThem", "convert --rows SYSTEM3.CSV", "", kSystem3File, "", 0},
+        CommandCase{"RowsFromStandardInput", "convert --rows", "SYSTEM3.CSV", kSystem3File, "", 0},
+        CommandCase{"DataFileAsWWritesIt", "convert lf.dat", "", kSystem3File, "", 0},
+        CommandCase{"DashIsStandardInput", "convert -", "lf.dat", kSystem3File, "", 0},
+        CommandCase{"NoEliminationOfASingularSystem", "convert singular.dat", "",
+                    ReadWholeFile(kExamples + "/SINGULAR.DAT"), "", 0},
+        CommandCase{"OrderKeepsItsLow16Bits", "convert order65538.dat", "",
+                    "2\r\n 2.0000000000E+00\r\n 1.0000000000E+00\r\n 1.0000000000E+00\r\n"
+                    " 3.0000000000E+00\r\n 3.0000000000E+00\r\n 4.0000000000E+00\r\n",
+                    "", 0}),
     CommandCaseName);
 
 // The failures that every command meets alike: one line on standard error, nothing on standard
-// output, status 1.
+// output, status 1. Those of the reading come to convert too; those of the elimination do not.
 struct FailureCase {
   const char* name;
-  std::string file;
+  std::string arguments;  // the options and the file
+  std::string file;       // as the message names it
   std::string message;
 };
 
-const FailureCase kFailures[] = {
-    {"TruncatedFile", "truncated.dat", "file format or data incorrect"},
-    {"MissingFile", "missing.dat", "file not found"},
-    {"Directory", ".", "file not readable"},
-    {"SingularSystem", "singular.dat", "no solution"},
-    {"OverflowingElimination", "overflow.dat", "number out of range"},
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const FailureCase kReadFailures[] = {
+    {"OrderOne", "order1.dat", "order1.dat",
+     kIncorrect + "line 1: the order 1 (read as 1) is outside 2 to 20"},
+    {"OrderTwentyOne", "order21.dat", "order21.dat",
+     kIncorrect + "line 1: the order 21 (read as 21) is outside 2 to 20"},
+    {"OrderWithAPoint", "order3.0.dat", "order3.0.dat",
+     kIncorrect + "line 1: the order '3.0' is not a whole number"},
+    // The order's token ends after 32 characters, whose integer overflows.
+    {"OrderOfFortyTwoDigits", "order42.dat", "order42.dat",
+     kIncorrect + "line 1: '" + std::string(32, '1') + "' has too many digits"},
+    {"ValueNotANumber", "abc.dat", "abc.dat", kIncorrect + "line 5: 'abc' is not a number"},
+    {"ValueBeyondTheRange", "beyond.dat", "beyond.dat",
+     kIncorrect + "line 3: '1e40' is beyond the range"},
+    {"ValueOfFortyTwoDigits", "digits42.dat", "digits42.dat",
+     kIncorrect + "line 2: '1" + std::string(41, '0') + "' is beyond the range"},
+    {"EndsAfterThreeOfSixValues", "three.dat", "three.dat",
+     kIncorrect + "line 5: the data ends after 3 of 6 values; A(2, 2) is missing"},
+    {"EndsBeforeTheLastValue", "truncated.dat", "truncated.dat",
+     kIncorrect + "line 13: the data ends after 11 of 12 values; B(3) is missing"},
+    {"EmptyFile", "empty.dat", "empty.dat", kIncorrect + "line 1: the data ends before the order"},
+    {"MissingFile", "missing.dat", "missing.dat", "file not found"},
+    {"MissingDirectory", "missing/x.dat", "missing/x.dat", "file not found"},
+    {"Directory", ".", ".", "file not readable: Is a directory"},
+    {"NoReadPermission", "locked.dat", "locked.dat", "file not readable: Permission denied"},
+    {"RowShortByOne", "--rows short.csv", "short.csv",
+     kIncorrect + "line 2: 3 numbers, 4 expected"},
+    {"FurtherRow", "--rows further.csv", "further.csv", kIncorrect + "line 4: more than 2 rows"},
+    {"HeaderLine", "--rows header.csv", "header.csv", kIncorrect + "line 1: 'a1' is not a number"},
+    {"TwentyOneRowsOfOrderTwentyOne", "--rows order21.csv", "order21.csv",
+     kIncorrect + "line 1: 22 numbers, 3 to 21 expected"},
+    {"TwentyOneRowsOfOrderTwenty", "--rows rows21.csv", "rows21.csv",
+     kIncorrect + "line 21: more than 20 rows"},
+    {"RowOfTwoNumbers", "--rows orderone.csv", "orderone.csv",
+     kIncorrect + "line 1: 2 numbers, 3 to 21 expected"},
+    {"RowsOfAnEmptyFile", "--rows empty.dat", "empty.dat",
+     kIncorrect + "line 1: the data ends before the first row"},
+};
+
+const FailureCase kEliminationFailures[] = {
+    {"SingularSystem", "singular.dat", "singular.dat",
+     "no solution: zero pivot at step 3 (the elimination makes no row exchanges)"},
+    {"ZeroPivotOfARegularSystem", "pivot2.dat", "pivot2.dat",
+     "no solution: zero pivot at step 2 (the elimination makes no row exchanges); --exact solves "
+     "it"},
+    {"OverflowingElimination", "overflow.dat", "overflow.dat", "number out of range"},
 };
 
 class FileFailureTest : public testing::TestWithParam<std::tuple<std::string_view, FailureCase>> {};
@@ -272,21 +393,30 @@ TEST_P(FileFailureTest, WritesOneLineAndFails) {
   const auto& [command, failure] = GetParam();
   TemporaryDirectory directory;
   WriteFixtures(directory);
-  const ProgramRun run =
-      RunShell("\"$GAUSSJORDAN\" " + std::string(command) + " " + failure.file, directory);
+  const ProgramRun run = RunShell(
+      BoundByPermissions() + "\"$GAUSSJORDAN\" " + std::string(command) + " " + failure.arguments,
+      directory);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, Failure(failure.file, failure.message));
   EXPECT_EQ(run.exitCode, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, FileFailureTest,
+std::string FailureName(
+    const testing::TestParamInfo<std::tuple<std::string_view, FailureCase>>& info) {
+  return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reading, FileFailureTest,
+                         testing::Combine(testing::Values("solve", "inverse", "determinant",
+                                                          "check", "convert"),
+                                          testing::ValuesIn(kReadFailures)),
+                         FailureName);
+
+INSTANTIATE_TEST_SUITE_P(Elimination, FileFailureTest,
                          testing::Combine(testing::Values("solve", "inverse", "determinant",
                                                           "check"),
-                                          testing::ValuesIn(kFailures)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param)) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                                          testing::ValuesIn(kEliminationFailures)),
+                         FailureName);
 
 // A reader that goes away ends the program through SIGPIPE, as it ends every filter; the shell
 // sees 128 + 13.
@@ -421,7 +551,9 @@ INSTANTIATE_TEST_SUITE_P(
                               {"determinant", "-", "-", "-"},
                               kStandardInputHeading + kDeterminant3 + "\n" + kStandardInputHeading +
                                   " 5.0000000000E+00\n",
-                              Failure("standard input", "file format or data incorrect"),
+                              Failure("standard input",
+                                      "file format or data incorrect: line 21: the data ends "
+                                      "before the order"),
                               1}),
     [](const testing::TestParamInfo<PipedCase>& info) { return std::string(info.param.name); });
 
@@ -440,6 +572,70 @@ TEST(FileCommandOutput, WritesNoFile) {
   });
   EXPECT_EQ(after, before);
 }
+
+// A system in the rows form, and the same system in the data file's form.
+struct RowsCase {
+  const char* name;
+  std::string rows;
+  std::string dataFile;
+};
+
+void PrintTo(const RowsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RowsCrossCheck : public testing::TestWithParam<RowsCase> {};
+
+// solve --rows gives the rows that solve gives for the data file, and convert --rows the bytes
+// that the menu's W writes after R of the data file.
+TEST_P(RowsCrossCheck, SolveAndConvertGiveWhatTheDataFileGives) {
+  TemporaryDirectory directory;
+  WriteWholeFile(directory.File("ROWS.TXT"), GetParam().rows);
+  WriteWholeFile(directory.File("SYS.DAT"), GetParam().dataFile);
+  const ProgramRun rows = RunShell("\"$GAUSSJORDAN\" solve -w 17 -d -1 --rows ROWS.TXT", directory);
+  const ProgramRun file = RunShell("\"$GAUSSJORDAN\" solve -w 17 -d -1 SYS.DAT", directory);
+  EXPECT_EQ(rows.errors + file.errors, "");
+  EXPECT_NE(file.output, "");
+  EXPECT_EQ(rows.output, file.output);
+
+  ASSERT_EQ(RunProgram("lsys\nrlout\nwe", directory.Path()).exitCode, 0);
+  const ProgramRun converted = RunShell("\"$GAUSSJORDAN\" convert --rows ROWS.TXT", directory);
+  EXPECT_EQ(converted.exitCode, 0);
+  EXPECT_EQ(converted.output, ReadWholeFile(directory.File("OUT.DAT")));
+}
+
+// SYSTEM3.DAT's system: 2 x1 + x2 - x3 = 8, -3 x1 - x2 + 2 x3 = -11, -2 x1 + x2 + 2 x3 = -3.
+const std::string kSystem3Rows = "2 1 -1 8\n-3 -1 2 -11\n-2 1 2 -3\n";
+// numpy.savetxt's "%.18e" of A = [[0.1, 1/3], [-0.25, 2/3]], b = [1, 1e-5].
+const std::string kNumpyValues[2][3] = {
+    {"1.000000000000000056e-01", "3.333333333333333148e-01", "1.000000000000000000e+00"},
+    {"-2.500000000000000000e-01", "6.666666666666666297e-01", "1.000000000000000082e-05"}};
+
+std::string NumpyRows(std::string_view delimiter) {
+  std::string rows;
+  for (const auto& row : kNumpyValues) {
+    rows += row[0] + std::string(delimiter) + row[1] + std::string(delimiter) + row[2] + "\n";
+  }
+  return rows;
+}
+
+const std::string kNumpyDataFile = "2\n" + kNumpyValues[0][0] + "\n" + kNumpyValues[0][1] + "\n" +
+                                   kNumpyValues[1][0] + "\n" + kNumpyValues[1][1] + "\n" +
+                                   kNumpyValues[0][2] + "\n" + kNumpyValues[1][2] + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RowsCrossCheck,
+    testing::Values(
+        RowsCase{"Blanks", kSystem3Rows, kSystem3File},
+        RowsCase{"Tabs", "2\t1\t-1\t8\n-3\t-1\t2\t-11\n\t-2\t1 \t2\t-3\n", kSystem3File},
+        RowsCase{"Commas", "2, 1, -1, 8\n-3 ,-1 , 2,-11\n-2,1,2,-3\n", kSystem3File},
+        RowsCase{"CommentAndEmptyLines",
+                 "# A | B\n\n2 1 -1 8\n  # row 2\n-3 -1 2 -11\n\n-2 1 2 -3\n", kSystem3File},
+        RowsCase{"ByteOrderMark", "\xEF\xBB\xBF" + kSystem3Rows, kSystem3File},
+        RowsCase{"CsvWithCrLf", ReadWholeFile(kExamples + "/SYSTEM3.CSV"), kSystem3File},
+        RowsCase{"NumpySavetxt", NumpyRows(" "), kNumpyDataFile},
+        RowsCase{"NumpySavetxtWithCommas", NumpyRows(","), kNumpyDataFile}),
+    [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
 
 struct DisplayCase {
   int fieldWidth;

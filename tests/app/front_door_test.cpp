@@ -83,7 +83,7 @@ TEST_F(FrontDoorTest, InstallsTheDocumentsAndTheCompletionAndUninstallRemovesThe
   EXPECT_EQ(ReadWholeFile(documents + "/README.md"), ReadWholeFile(kSource + "/README.md"));
   std::vector<std::string> examples;
   for (const std::string& name : DirectoryEntries(kSource + "/examples")) {
-    if (name.ends_with(".DAT")) examples.push_back(name);
+    if (name.ends_with(".DAT") || name.ends_with(".CSV")) examples.push_back(name);
   }
   ASSERT_FALSE(examples.empty());
   EXPECT_EQ(DirectoryEntries(documents + "/examples"), examples);
@@ -96,7 +96,7 @@ TEST_F(FrontDoorTest, InstallsTheDocumentsAndTheCompletionAndUninstallRemovesThe
   EXPECT_EQ(CompletionsFor(completion, {"gaussjordan", "s"}, stage), Words{"solve"});
   EXPECT_EQ(CompletionsFor(completion, {"gaussjordan", "solve", "--q"}, stage), Words{"--quiet"});
   EXPECT_EQ(CompletionsFor(completion, {"gaussjordan", "check", "examples/SY"}, documents),
-            (Words{"examples/SYSTEM20.DAT", "examples/SYSTEM3.DAT"}));
+            (Words{"examples/SYSTEM20.DAT", "examples/SYSTEM3.CSV", "examples/SYSTEM3.DAT"}));
 
   const ProgramRun removed = Make("uninstall" + where);
   ASSERT_EQ(removed.exitCode, 0) << removed.errors;

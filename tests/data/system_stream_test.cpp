@@ -36,6 +36,10 @@ std::string Outcome(const SystemRead& read) {
       return "value refused";
     case ReadProblem::DataEnded:
       return "data ended";
+    case ReadProblem::RowLength:
+    case ReadProblem::TooManyRows:
+    case ReadProblem::ValueTooLong:
+      return "rows refused";
   }
   return "?";
 }

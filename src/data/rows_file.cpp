@@ -1,0 +1,230 @@
+#include "data/rows_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "bytes/control_bytes.h"
+#include "numeric/real_parse.h"
+#include "numeric/token_read.h"
+
+namespace gj {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kCommentMark = '#';
+constexpr int kFieldSeparator = ',';
+constexpr std::size_t kShortestRow = MinRows + 1;
+constexpr std::size_t kLongestRow = MaxRows + 1;
+
+bool IsBlank(int c) {
+  return c == kSpace || c == kTab;
+}
+
+bool IsLineEnd(int c) {
+  return c == kCarriageReturn || c == kLineFeed;
+}
+
+bool EndsField(int c) {
+  return c == kEndOfData || c == kFieldSeparator || IsBlank(c) || IsLineEnd(c);
+}
+
+// The fields of one row: the values and tokens of the first ones (as many as a row may hold).
+struct Row {
+  std::array<Real6, kLongestRow> values{};
+  std::array<Token, kLongestRow> tokens{};
+  std::size_t count = 0;  // every field of the line
+};
+
+// Why a field's text is not a number, or Ok: the whole field must be the number.
+ConversionStatus Convert(const Token& token, Real6& value) {
+  const RealConversion conversion = TextToReal(token.View());
+  if (conversion.Failed()) return conversion.status;
+  if (conversion.unconsumed != 0) return ConversionStatus::NotANumber;
+  value = conversion.value;
+  return ConversionStatus::Ok;
+}
+
+class RowsReader {
+ public:
+  explicit RowsReader(TextSource& source) : source_(source) { read_.rowsForm = true; }
+  SystemRead Read();
+
+ private:
+  std::size_t Line() const { return lineEnds_ + 1; }
+  void SkipBlanks() {
+    while (IsBlank(source_.Peek())) source_.Advance();
+  }
+  void TakeLineEnd();
+  void SkipLine();
+  std::string_view SkipByteOrderMark();
+  std::size_t CollectField(std::string_view start, Token& token);
+  bool ReadFields(std::string_view start, Row& row);
+  bool TakeRow(const Row& row, std::size_t line);
+  bool Stop(ReadProblem problem, std::size_t line);
+  void PutInDataFileOrder();
+
+  TextSource& source_;
+  SystemRead read_;
+  std::size_t lineEnds_ = 0;
+  std::size_t rows_ = 0;
+};
+
+// CR, LF and CR LF each end one line.
+void RowsReader::TakeLineEnd() {
+  const int c = source_.Peek();
+  if (!IsLineEnd(c)) return;
+  source_.Advance();
+  if (c == kCarriageReturn && source_.Peek() == kLineFeed) source_.Advance();
+  ++lineEnds_;
+}
+
+void RowsReader::SkipLine() {
+  for (int c = source_.Peek(); c != kEndOfData && !IsLineEnd(c); c = source_.Peek()) {
+    source_.Advance();
+  }
+  TakeLineEnd();
+}
+
+// Gives the bytes of a mark that broke off, which belong to the first field.
+std::string_view RowsReader::SkipByteOrderMark() {
+  std::size_t matched = 0;
+  while (matched < kByteOrderMark.size() &&
+         source_.Peek() == static_cast<unsigned char>(kByteOrderMark[matched])) {
+    source_.Advance();
+    ++matched;
+  }
+  return matched == kByteOrderMark.size() ? std::string_view{} : kByteOrderMark.substr(0, matched);
+}
+
+// `start`, then the characters up to the next blank, comma or line end; the token keeps the first
+// kRealTokenLimit of them. Gives the field's whole length.
+std::size_t RowsReader::CollectField(std::string_view start, Token& token) {
+  std::size_t length = 0;
+  const auto keep = [&](char c) {
+    if (length < kRealTokenLimit) token.chars[length] = c;
+    ++length;
+  };
+  for (const char c : start) keep(c);
+  for (int c = source_.Peek(); !EndsField(c); c = source_.Peek()) {
+    keep(static_cast<char>(c));
+    source_.Advance();
+  }
+  token.length = std::min(length, kRealTokenLimit);
+  return length;
+}
+
+// The fields of the line, each converted, up to and with its line end; false at the first field
+// that is refused.
+bool RowsReader::ReadFields(std::string_view start, Row& row) {
+  const std::size_t line = Line();
+  while (true) {
+    Token token;
+    const std::size_t length = CollectField(start, token);
+    start = {};
+    if (length > kRealTokenLimit) {
+      read_.token = std::string(token.View());
+      return Stop(ReadProblem::ValueTooLong, line);
+    }
+    Real6 value;
+    const ConversionStatus status = Convert(token, value);
+    if (status != ConversionStatus::Ok) {
+      read_.token = std::string(token.View());
+      read_.conversion = status;
+      return Stop(ReadProblem::ValueRefused, line);
+    }
+    if (row.count < kLongestRow) {
+      row.values[row.count] = value;
+      row.tokens[row.count] = token;
+    }
+    ++row.count;
+    SkipBlanks();
+    const int next = source_.Peek();
+    if (next == kEndOfData || IsLineEnd(next)) break;
+    if (next == kFieldSeparator) {
+      source_.Advance();
+      SkipBlanks();
+    }
+  }
+  TakeLineEnd();
+  return true;
+}
+
+// The first row sets the order; every row must have its length.
+bool RowsReader::TakeRow(const Row& row, std::size_t line) {
+  if (!read_.orderAccepted) {
+    if (row.count < kShortestRow || row.count > kLongestRow) {
+      read_.rowNumbers = row.count;
+      return Stop(ReadProblem::RowLength, line);
+    }
+    read_.order = static_cast<std::int16_t>(row.count - 1);
+    read_.orderAccepted = true;
+  } else if (row.count != static_cast<std::size_t>(read_.order) + 1) {
+    read_.rowNumbers = row.count;
+    return Stop(ReadProblem::RowLength, line);
+  }
+  for (std::size_t k = 0; k < row.count; ++k) read_.values.Add(row.values[k], row.tokens[k].View());
+  ++rows_;
+  return true;
+}
+
+bool RowsReader::Stop(ReadProblem problem, std::size_t line) {
+  read_.problem = problem;
+  read_.line = line;
+  return false;
+}
+
+// The values were read row by row of [A | B]; the data file's reader gives A, then B.
+void RowsReader::PutInDataFileOrder() {
+  const int n = read_.order;
+  ReadValues byColumns;
+  for (std::size_t k = 0; k < read_.ValuesExpected(); ++k) {
+    const CellIndex cell = CellOfValue(n, k);
+    const auto index = static_cast<std::size_t>((cell.row - 1) * (n + 1) + cell.column - 1);
+    byColumns.Add(read_.values.Value(index), read_.values.Token(index));
+  }
+  read_.values = std::move(byColumns);
+}
+
+SystemRead RowsReader::Read() {
+  std::string_view start = SkipByteOrderMark();
+  while (true) {
+    if (start.empty()) {
+      SkipBlanks();
+      const int c = source_.Peek();
+      if (c == kEndOfData) break;
+      if (IsLineEnd(c)) {
+        TakeLineEnd();
+        continue;
+      }
+      if (c == kCommentMark) {
+        SkipLine();
+        continue;
+      }
+    }
+    const std::size_t line = Line();
+    if (read_.orderAccepted && rows_ == static_cast<std::size_t>(read_.order)) {
+      Stop(ReadProblem::TooManyRows, line);
+      return std::move(read_);
+    }
+    Row row;
+    if (!ReadFields(start, row) || !TakeRow(row, line)) return std::move(read_);
+    start = {};
+  }
+  if (!read_.orderAccepted || rows_ < static_cast<std::size_t>(read_.order)) {
+    Stop(ReadProblem::DataEnded, Line());
+    return std::move(read_);
+  }
+  PutInDataFileOrder();
+  return std::move(read_);
+}
+
+}  // namespace
+
+SystemRead ReadRows(TextSource& source) {
+  return RowsReader(source).Read();
+}
+
+}  // namespace gj
