@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/rational_reference.h"
 #include "solver/exact_rational.h"
 #include "solver/modular_arithmetic.h"
+#include "support/rational_reference.h"
 
 namespace gj::test {
 namespace {
