@@ -113,14 +113,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWriteTest,
                          });
 
 // A signal sent at a random moment of the write, a few hundred times: the file is always the old
-// one or the new one, and no temporary file is left. The named temporary file is the one that a
-// signal could leave behind; a second hard link sends the write in place, where the signal must
-// wait until the file is whole. The new content is shorter, so that a rewrite cut before its
-// truncation shows.
+// one or the new one, and no temporary file is left. On the rename path that holds even for
+// SIGKILL, which alone may leave a named temporary file (that never blocks a later write); a second
+// hard link sends the write in place, where the signal must wait until the file is whole. The new
+// content is shorter, so that a rewrite cut before its truncation shows.
 struct SignalStorm {
   const char* name;
   int signal;
   bool secondLink;
+  TemporaryNaming naming = TemporaryNaming::kNamed;
 };
 
 void PrintTo(const SignalStorm& storm, std::ostream* out) {
@@ -153,7 +154,7 @@ class SignalStormTest : public testing::TestWithParam<SignalStorm> {
     const pid_t pid = fork();
     if (pid == 0) {
       StartConsole();
-      _exit(WriteFileSafely(Path("f.dat"), kNew, TemporaryNaming::kNamed));
+      _exit(WriteFileSafely(Path("f.dat"), kNew, GetParam().naming));
     }
     if (delay) {
       std::this_thread::sleep_for(*delay);
@@ -193,14 +194,18 @@ TEST_P(SignalStormTest, LeavesTheOldFileOrTheNewOneAndNoTemporaryFile) {
     PrepareOldFile();
     const int status = RunWriter(std::chrono::nanoseconds(
         std::uniform_int_distribution<std::int64_t>(0, span.count())(random)));
-    ASSERT_TRUE(EndedBy(status, GetParam().signal) ||
+    // A signal that comes before the child's handlers are in place ends it by its default action.
+    const bool byDefault = WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal;
+    ASSERT_TRUE(EndedBy(status, GetParam().signal) || byDefault ||
                 (WIFEXITED(status) && WEXITSTATUS(status) == 0))
         << "round " << round << ": status " << status;
     const std::string found = test::ReadWholeFile(Path("f.dat"));
     ASSERT_TRUE(found == kOld || found == kNew)
         << "round " << round << ": " << found.size() << " bytes, "
         << std::count(found.begin(), found.end(), 'n') << " of them new";
-    ASSERT_EQ(test::DirectoryEntries(directory.Path()), ExpectedEntries()) << "round " << round;
+    if (GetParam().signal != SIGKILL) {
+      ASSERT_EQ(test::DirectoryEntries(directory.Path()), ExpectedEntries()) << "round " << round;
+    }
     ++(found == kOld ? old : replaced);
   }
   // Signals before and after the write, or the loop showed nothing.
@@ -208,14 +213,20 @@ TEST_P(SignalStormTest, LeavesTheOldFileOrTheNewOneAndNoTemporaryFile) {
   EXPECT_GT(replaced, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storms, SignalStormTest,
-                         testing::Values(SignalStorm{"AlarmOnTheRenamePath", SIGALRM, false},
-                                         SignalStorm{"AlarmInPlace", SIGALRM, true},
-                                         SignalStorm{"User1OnTheRenamePath", SIGUSR1, false},
-                                         SignalStorm{"User1InPlace", SIGUSR1, true},
-                                         SignalStorm{"RealTimeOnTheRenamePath", SIGRTMIN, false},
-                                         SignalStorm{"RealTimeInPlace", SIGRTMIN, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Storms, SignalStormTest,
+    testing::Values(SignalStorm{"KilledOnTheRenamePath_UnnamedTemporary", SIGKILL, false,
+                                TemporaryNaming::kUnnamedWhereSupported},
+                    SignalStorm{"KilledOnTheRenamePath_NamedTemporary", SIGKILL, false},
+                    SignalStorm{"InterruptedInPlace", SIGINT, true},
+                    SignalStorm{"TerminatedInPlace", SIGTERM, true},
+                    SignalStorm{"AlarmOnTheRenamePath", SIGALRM, false},
+                    SignalStorm{"AlarmInPlace", SIGALRM, true},
+                    SignalStorm{"User1OnTheRenamePath", SIGUSR1, false},
+                    SignalStorm{"User1InPlace", SIGUSR1, true},
+                    SignalStorm{"RealTimeOnTheRenamePath", SIGRTMIN, false},
+                    SignalStorm{"RealTimeInPlace", SIGRTMIN, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gj

@@ -17,8 +17,8 @@ namespace {
 constexpr std::string_view kComplete = R"(source "$1" || exit 1
 cd "$2" || exit 1
 shift 2
-spec=$(complete -p gaussjordan) || exit 1
-function=${spec#*-F }
+registered=$(complete -p gaussjordan) || exit 1
+function=${registered#*-F }
 function=${function%% *}
 COMP_WORDS=("$@")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
