@@ -230,45 +230,76 @@ std::string FigureText(double value) {
   return text.data();
 }
 
+namespace {
+
+// What the files of one call share: the workspace, the one reader of standard input, the output,
+// the exact solver, and whether a block has been written yet.
+class CommandRun {
+ public:
+  CommandRun(const CommandOptions& options, int inputFd, int outputFd, int errorFd, bool headings)
+      : options_(options),
+        errorFd_(errorFd),
+        headings_(headings),
+        form_(options.rows ? SystemForm::Rows : SystemForm::DataFile),
+        standardInput_(inputFd),
+        output_(outputFd) {
+    InitWorkspace(workspace_);
+    workspace_.FieldWidth = options.fieldWidth.value_or(workspace_.FieldWidth);
+    workspace_.Decimals = options.decimals.value_or(workspace_.Decimals);
+  }
+
+  // One file's work: read it, hand its system to the command, and write its result or the line
+  // of its failure. True when its result was given.
+  bool DoFile(std::string_view operand) {
+    const SystemRead read = ReadOperand(operand, standardInput_, form_);
+    FileOutcome outcome = ReadOutcome(read);
+    FileOutput file(output_, errorFd_, DisplayName(operand), headings_, firstBlock_);
+    if (outcome.given) {
+      PutIntoSystem(read, workspace_.RowCount, workspace_.AugmentedMatrix);
+      outcome = options_.command->handler(FileJob{options_, read, workspace_, exactSolver_}, file);
+    }
+    if (file.Written()) firstBlock_ = false;
+    if (!outcome.given) file.Warn(outcome.message);
+    return outcome.given;
+  }
+
+  bool OutputFailed() const { return output_.Failed(); }
+
+  // Writes what is left; the exit status.
+  int Finish(bool everyFileGiven) {
+    if (!output_.Flush()) {
+      ReportWriteError(errorFd_, output_.Error());
+      return kExitSomeFileFailed;
+    }
+    return everyFileGiven ? kExitEveryFileGiven : kExitSomeFileFailed;
+  }
+
+ private:
+  const CommandOptions& options_;
+  int errorFd_;
+  bool headings_;
+  SystemForm form_;
+  SystemStream standardInput_;
+  OutputBuffer output_;
+  Workspace workspace_;
+  ExactSolver exactSolver_;
+  bool firstBlock_ = true;
+};
+
+}  // namespace
+
 int RunFileCommand(const CommandOptions& options, std::span<const std::string_view> files,
                    int inputFd, int outputFd, int errorFd) {
   constexpr std::array<std::string_view, 1> kStandardInputOnly = {kStandardInputOperand};
   const std::span<const std::string_view> operands = files.empty() ? kStandardInputOnly : files;
-  const bool headings = operands.size() > 1;
-
-  Workspace workspace;
-  InitWorkspace(workspace);
-  workspace.FieldWidth = options.fieldWidth.value_or(workspace.FieldWidth);
-  workspace.Decimals = options.decimals.value_or(workspace.Decimals);
-
   const IgnoredFileSizeSignal fileSizeLimit;
-  const SystemForm form = options.rows ? SystemForm::Rows : SystemForm::DataFile;
-  SystemStream standardInput(inputFd);
-  OutputBuffer output(outputFd);
-  ExactSolver exactSolver;
-  int status = kExitEveryFileGiven;
-  bool firstBlock = true;
+  CommandRun run(options, inputFd, outputFd, errorFd, operands.size() > 1);
+  bool everyFileGiven = true;
   for (const std::string_view operand : operands) {
-    const std::string_view name = DisplayName(operand);
-    const SystemRead read = ReadOperand(operand, standardInput, form);
-    FileOutcome outcome = ReadOutcome(read);
-    FileOutput file(output, errorFd, name, headings, firstBlock);
-    if (outcome.given) {
-      PutIntoSystem(read, workspace.RowCount, workspace.AugmentedMatrix);
-      outcome = options.command->handler(FileJob{options, read, workspace, exactSolver}, file);
-    }
-    if (file.Written()) firstBlock = false;
-    if (!outcome.given) {
-      file.Warn(outcome.message);
-      status = kExitSomeFileFailed;
-    }
-    if (output.Failed()) break;
+    everyFileGiven = run.DoFile(operand) && everyFileGiven;
+    if (run.OutputFailed()) break;
   }
-  if (!output.Flush()) {
-    ReportWriteError(errorFd, output.Error());
-    return kExitSomeFileFailed;
-  }
-  return status;
+  return run.Finish(everyFileGiven);
 }
 
 void ReportWriteError(int errorFd, int error) {
