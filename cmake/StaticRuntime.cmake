@@ -1,8 +1,18 @@
-# The optimised program links the C++ runtime (libstdc++ and libgcc) statically; the C library
-# stays shared. Most of a short run's time is otherwise the dynamic loader finding, mapping and
+# The optimised program links the C++ runtime (libstdc++ and libgcc) and GMP statically; the C
+# library stays shared. Most of a short run's time is otherwise the dynamic loader finding, mapping and
 # relocating libstdc++, libm and libgcc_s. GJ_STATIC_RUNTIME=OFF links them shared, for
 # distributions that want it so.
 option(GJ_STATIC_RUNTIME "Link the C++ runtime statically into the Release program" ON)
+
+# GMP too, where its static archive is there: a run that never solves exactly would otherwise
+# still have the loader map and relocate libgmp at every start.
+set(GJ_GMP_RELEASE_LIBRARY ${GJ_GMP_LIBRARY})
+if(GJ_STATIC_RUNTIME)
+  find_library(GJ_GMP_STATIC_LIBRARY NAMES libgmp.a)
+  if(GJ_GMP_STATIC_LIBRARY)
+    set(GJ_GMP_RELEASE_LIBRARY ${GJ_GMP_STATIC_LIBRARY})
+  endif()
+endif()
 
 function(gj_static_runtime target)
   if(NOT GJ_STATIC_RUNTIME)

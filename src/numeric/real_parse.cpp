@@ -161,7 +161,8 @@ IntegerConversion ExponentText(std::string_view rest) {
 // 10^36 comes first (it cannot fail), which rounds once more. Scaling by 10^0 would multiply by
 // exactly 1. Nothing when the scaling fails. The values stay 48-bit patterns (Real6Bits), which
 // the compilers keep in registers.
-std::optional<std::uint64_t> ScaleInTwoSteps(std::uint64_t bits, int t) {
+[[gnu::always_inline]] inline std::optional<std::uint64_t> ScaleInTwoSteps(std::uint64_t bits,
+                                                                           int t) {
   if (t < -kScaleStep) {
     bits = Real6Bits(Real6Scale(Real6FromBits(bits), -kScaleStep).value);
     t += kScaleStep;
@@ -182,9 +183,9 @@ constexpr int kExactDigits = 12;
 
 // The usual token in one pass: an optional sign, digits with at most one point among them, an
 // optional exponent of one or two digits with its optional sign, and nothing after it. With at
-// most twelve digits no step of the accumulation rounds, so the digits' integer scaled as the
-// general reader scales is what the general reader gives. Any other text, and any scaling that
-// fails, is left to the general reader.
+// most twelve digits no step of the accumulation rounds, so the digits' integer scaled once is
+// what the general reader gives. Any other text, and any scaling that fails, is left to the
+// general reader.
 std::optional<std::uint64_t> UsualTextToReal(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -212,9 +213,15 @@ std::optional<std::uint64_t> UsualTextToReal(std::string_view text) {
     }
     scale += *exponent;
   }
-  const std::optional<std::uint64_t> scaled = ScaleInTwoSteps(ExactBits(run.integer), scale);
-  if (!scaled) return std::nullopt;
-  return WithSign(*scaled, negative);
+  // Below 10^-36 the two steps of the general reader are left to it.
+  if (scale < -kScaleStep) return std::nullopt;
+  std::uint64_t bits = ExactBits(run.integer);
+  if (scale != 0) {
+    const Real6Result scaled = Real6Scale(Real6FromBits(bits), scale);
+    if (!scaled.Ok()) return std::nullopt;
+    bits = Real6Bits(scaled.value);
+  }
+  return WithSign(bits, negative);
 }
 
 // The digits and the point of a general token, accumulated with every rounding step.
