@@ -1,7 +1,7 @@
 # The optimised program links the C++ runtime (libstdc++ and libgcc) and GMP statically; the C
-# library stays shared. Most of a short run's time is otherwise the dynamic loader finding, mapping and
-# relocating libstdc++, libm and libgcc_s. GJ_STATIC_RUNTIME=OFF links them shared, for
-# distributions that want it so.
+# library stays shared. Most of a short run's time is otherwise the dynamic loader finding,
+# mapping and relocating libstdc++, libm and libgcc_s. GJ_STATIC_RUNTIME=OFF links them shared,
+# for distributions that want it so.
 option(GJ_STATIC_RUNTIME "Link the C++ runtime statically into the Release program" ON)
 
 # GMP too, where its static archive is there: a run that never solves exactly would otherwise
