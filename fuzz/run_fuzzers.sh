@@ -45,8 +45,12 @@ for target in $targets; do
   stamp=$work/$target.stamp
   touch "$stamp"
   echo "== fuzz $target for $seconds s (log: $log)"
+  # libFuzzer's timeout is a SIGALRM timer, which the program's session claims as an ending
+  # signal; the session target watches for hangs with a thread of its own instead.
+  timeout=10
+  [ "$target" = session ] && timeout=0
   status=0
-  TMPDIR=$scratch "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  TMPDIR=$scratch "$program" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   size=$(find "$corpus" -type f | wc -l)

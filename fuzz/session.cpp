@@ -6,15 +6,27 @@
 // name reaches outside the scratch directory, and the fuzzer must not write files elsewhere.
 // The input is kept in a file beside the scratch directory, so that after a run-time error
 // report (which ends the process at once) the input that caused it is still there.
+//
+// The program claims SIGALRM (it ends the program after the clean-up), and libFuzzer's timeout
+// is a SIGALRM timer, so this target runs with -timeout=0 and a watchdog thread of its own
+// aborts an input that runs longer than kHangLimit: the abort is a crash with its input kept.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/main_menu.h"
 #include "console/descriptor_console.h"
@@ -58,6 +70,64 @@ class InDirectory {
   int previous_;
 };
 
+constexpr std::chrono::seconds kHangLimit{10};
+
+// Aborts the process when an input armed with Arm has not been disarmed within kHangLimit. Its
+// thread blocks every signal, so that the program's handlers and holds see one thread as in a
+// real run.
+class Watchdog {
+ public:
+  Watchdog() {
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    thread_ = std::thread([this] { Watch(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+  ~Watchdog() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  void Arm() {
+    const std::lock_guard lock(mutex_);
+    deadline_ = std::chrono::steady_clock::now() + kHangLimit;
+    changed_.notify_one();
+  }
+  void Disarm() {
+    const std::lock_guard lock(mutex_);
+    deadline_.reset();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+      if (!deadline_) {
+        changed_.wait(lock);
+      } else if (std::chrono::steady_clock::now() >= *deadline_) {
+        std::fputs("session: an input ran longer than the hang limit\n", stderr);
+        std::abort();
+      } else {
+        changed_.wait_until(lock, *deadline_);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 bool IsSeparator(char c) {
   return c == '/' || c == '\\';
 }
@@ -66,6 +136,7 @@ bool IsSeparator(char c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Scratch scratch;
+  static Watchdog watchdog;
   scratch.directory.Empty();
   gj::fuzz::PutFile(scratch.directory.Path() + "/TMP.DAT", kDataFile);
 
@@ -77,7 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = 0;
   {
     const InDirectory inside(scratch.directory.Path());
+    watchdog.Arm();
     status = gj::RunProgram(input, scratch.null.Output());
+    watchdog.Disarm();
   }
   close(input);
   if (status != gj::DescriptorConsole::kExitNormal &&
