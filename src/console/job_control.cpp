@@ -39,12 +39,11 @@ int FlagsFor(int signal) {
 void SetHandler(int signal, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
   // Blocked while any of the handlers runs, so that they never interleave: the job-control
   // signals and those of the exit handlers.
+  action.sa_mask = EndingSignals();
   for (int blocked : kStopSignals) sigaddset(&action.sa_mask, blocked);
   sigaddset(&action.sa_mask, SIGCONT);
-  AddEndingSignals(action.sa_mask);
   action.sa_flags = FlagsFor(signal);
   sigaction(signal, &action, previous);
 }

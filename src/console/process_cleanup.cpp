@@ -59,8 +59,7 @@ void OnTerminatingSignal(int signal) {
 void InstallHandler(int signal, void (*handler)(int), struct sigaction& previous) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  AddEndingSignals(action.sa_mask);
+  action.sa_mask = EndingSignals();
   sigaction(signal, &action, &previous);
 }
 

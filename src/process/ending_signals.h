@@ -28,9 +28,17 @@ void ForEachEndingSignal(Visit visit) {
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
 }
 
-// Adds every ending signal to `set`.
-inline void AddEndingSignals(sigset_t& set) {
-  ForEachEndingSignal([&set](int signal) { sigaddset(&set, signal); });
+// The set of every ending signal, made on the first call: handlers are installed with it as
+// their mask one signal at a time, and adding some forty signals to each would cost more than
+// the rest of the start.
+inline sigset_t EndingSignals() {
+  static const sigset_t set = [] {
+    sigset_t made;
+    sigemptyset(&made);
+    ForEachEndingSignal([&made](int signal) { sigaddset(&made, signal); });
+    return made;
+  }();
+  return set;
 }
 
 // The exit code after Ctrl+C, and after the input ended before the program did.

@@ -5,9 +5,7 @@
 namespace gj {
 
 HeldSignals::HeldSignals() {
-  sigset_t held;
-  sigemptyset(&held);
-  AddEndingSignals(held);
+  const sigset_t held = EndingSignals();
   sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 
