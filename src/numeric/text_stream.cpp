@@ -15,15 +15,19 @@ int TextSource::PeekAfterRefill() {
   return static_cast<unsigned char>(buffer_[0]);
 }
 
+// Every CR is a line end, and every LF that does not follow a CR: a count without a carried
+// state inside the run, which the compiler turns into vector compares.
 void TextSource::CountLineEnds(std::string_view consumed) {
-  for (const char c : consumed) {
-    if (c == kLineFeed && afterCarriageReturn_) {
-      afterCarriageReturn_ = false;
-      continue;
-    }
-    afterCarriageReturn_ = c == kCarriageReturn;
-    if (c == kCarriageReturn || c == kLineFeed) ++lineEnds_;
+  if (consumed.empty()) return;
+  std::size_t count =
+      consumed[0] == kCarriageReturn || (consumed[0] == kLineFeed && !afterCarriageReturn_);
+  for (std::size_t i = 1; i < consumed.size(); ++i) {
+    count +=
+        static_cast<std::size_t>(consumed[i] == kCarriageReturn) +
+        static_cast<std::size_t>(consumed[i] == kLineFeed && consumed[i - 1] != kCarriageReturn);
   }
+  lineEnds_ += count;
+  afterCarriageReturn_ = consumed.back() == kCarriageReturn;
 }
 
 }  // namespace gj

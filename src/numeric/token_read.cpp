@@ -36,7 +36,8 @@ Token CollectToken(TextSource& source, std::size_t limit) {
     if (k < piece.size()) break;
   }
   token.length = length;
-  source.CountLineEnds(token.View());
+  // A token holds no line end; its last character is all that the CR LF pairing needs.
+  if (length != 0) source.CountLineEnds(token.View().substr(length - 1));
   return token;
 }
 
