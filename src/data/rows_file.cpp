@@ -53,7 +53,7 @@ class RowsReader {
   SystemRead Read();
 
  private:
-  std::size_t Line() const { return lineEnds_ + 1; }
+  std::size_t Line() const { return source_.LineEnds() + 1; }
   void SkipBlanks() {
     while (IsBlank(source_.Peek())) source_.Advance();
   }
@@ -68,7 +68,6 @@ class RowsReader {
 
   TextSource& source_;
   SystemRead read_;
-  std::size_t lineEnds_ = 0;
   std::size_t rows_ = 0;
 };
 
@@ -78,7 +77,7 @@ void RowsReader::TakeLineEnd() {
   if (!IsLineEnd(c)) return;
   source_.Advance();
   if (c == kCarriageReturn && source_.Peek() == kLineFeed) source_.Advance();
-  ++lineEnds_;
+  source_.CountLineEnd();
 }
 
 void RowsReader::SkipLine() {

@@ -29,10 +29,8 @@ void SkipRestOfLine(TextSource& source) {
     }
     source.CountLineEnds(piece.substr(0, end + 1));
     source.Consume(end + 1);
-    if (piece[end] == kCarriageReturn && source.Peek() == kLineFeed) {
-      source.CountLineEnds("\n");
-      source.Advance();
-    }
+    // The LF of a CR LF belongs to the line end just counted.
+    if (piece[end] == kCarriageReturn && source.Peek() == kLineFeed) source.Advance();
     return;
   }
 }

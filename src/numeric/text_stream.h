@@ -22,8 +22,12 @@ class TextSource {
     if (position_ < buffer_.size()) return static_cast<unsigned char>(buffer_[position_]);
     return PeekAfterRefill();
   }
-  // Consumes the character that Peek returned.
-  void Advance() { ++position_; }
+  // Consumes the character that Peek returned. A reader that takes a line end this way counts
+  // it with CountLineEnd; any character taken ends the CR LF pairing of CountLineEnds.
+  void Advance() {
+    ++position_;
+    afterCarriageReturn_ = false;
+  }
 
   // The buffered characters not yet consumed, after a refill when none are left; empty once the
   // data has ended. Lets a reader scan a run of characters at once; Consume takes the first
@@ -48,6 +52,11 @@ class TextSource {
   // report the line-end characters they consume through CountLineEnds.
   std::size_t LineEnds() const { return lineEnds_; }
   void CountLineEnds(std::string_view consumed);
+  // One whole line end (CR, LF or CR LF) that the caller took and paired itself.
+  void CountLineEnd() {
+    ++lineEnds_;
+    afterCarriageReturn_ = false;
+  }
 
  protected:
   // The next piece of data; an empty view means the data has ended. The view must stay valid

@@ -511,6 +511,7 @@ constexpr unsigned kPipedSeed = 5;
 
 struct PipedCase {
   const char* name;
+  std::string input;
   std::vector<std::string> arguments;
   std::string output;
   std::string errors;
@@ -527,10 +528,9 @@ class PipedSystemsTest : public testing::TestWithParam<PipedCase> {};
 // standard input, however the pipe splits the bytes, every time alike.
 TEST_P(PipedSystemsTest, EachDashTakesTheNextSystem) {
   const PipedCase& c = GetParam();
-  const std::string input = ReadWholeFile(kExamples + "/SYSTEM3.DAT") + "2\n2\n1\n1\n3\n3\n4\n";
   std::mt19937 random(kPipedSeed);
   for (int run = 0; run < kPipedRuns; ++run) {
-    const ProgramRun result = RunWithInputInPieces(c.arguments, input, random);
+    const ProgramRun result = RunWithInputInPieces(c.arguments, c.input, random);
     ASSERT_EQ(result.output, c.output) << "run " << run;
     ASSERT_EQ(result.errors, c.errors) << "run " << run;
     ASSERT_EQ(result.exitCode, c.exitCode) << "run " << run;
@@ -538,22 +538,38 @@ TEST_P(PipedSystemsTest, EachDashTakesTheNextSystem) {
 }
 
 const std::string kStandardInputHeading = "==> standard input <==\n";
+// SYSTEM3.DAT, then a system of order 2 whose solution is 1, 1.
+const std::string kTwoSystems = ReadWholeFile(kExamples + "/SYSTEM3.DAT") + "2\n2\n1\n1\n3\n3\n4\n";
+// The same system of order 2 in rows, its lines ended by CR LF, CR and LF.
+const std::string kRowsSystem = "# 2x + y = 3, x + 3y = 4\r\n2 1 3\r1 3 4\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Dashes, PipedSystemsTest,
     testing::Values(PipedCase{"SolveBoth",
+                              kTwoSystems,
                               {"solve", "-", "-"},
                               kStandardInputHeading + kSolution3 + "\n" + kStandardInputHeading +
                                   " 1:     1.0000 \n 2:     1.0000 \n",
                               "",
                               0},
                     PipedCase{"ADashWithNoSystemLeftIsATruncatedFile",
+                              kTwoSystems,
                               {"determinant", "-", "-", "-"},
                               kStandardInputHeading + kDeterminant3 + "\n" + kStandardInputHeading +
                                   " 5.0000000000E+00\n",
                               Failure("standard input",
                                       "file format or data incorrect: line 21: the data ends "
                                       "before the order"),
+                              1},
+                    // The rows form takes the rest of the input; the next dash finds it ended
+                    // after the three lines.
+                    PipedCase{"RowsTakeTheRest",
+                              kRowsSystem,
+                              {"solve", "--rows", "-", "-"},
+                              kStandardInputHeading + " 1:     1.0000 \n 2:     1.0000 \n",
+                              Failure("standard input",
+                                      "file format or data incorrect: line 4: the data ends "
+                                      "before the first row"),
                               1}),
     [](const testing::TestParamInfo<PipedCase>& info) { return std::string(info.param.name); });
 
