@@ -6,8 +6,6 @@ namespace gj {
 namespace {
 
 constexpr int kLimbBits = 64;
-// A Real6 with exponent byte e is its 40-bit significand times 2^(e - kSignificandScale).
-constexpr int kSignificandScale = Real6Format::kBias + Real6Format::kSignificandBits - 1;
 
 int ExponentByte(Real6 value) {
   return value.bytes[0];
@@ -18,14 +16,15 @@ int ExponentByte(Real6 value) {
 void ExactSum::Add(Real6 value) {
   if (value.IsZero()) return;
   // Position of the significand's lowest bit above 2^kLowestPower.
-  const int position = ExponentByte(value) - kSignificandScale - kLowestPower;
+  const int position = ExponentByte(value) - Real6Format::kUnitExponentOffset - kLowestPower;
   Place(Real6Significand(value), position, value.IsNegative());
 }
 
 void ExactSum::Accumulate(Real6 a, Real6 b, bool subtract) {
   if (a.IsZero() || b.IsZero()) return;
   const Uint128 product = static_cast<Uint128>(Real6Significand(a)) * Real6Significand(b);
-  const int position = ExponentByte(a) + ExponentByte(b) - 2 * kSignificandScale - kLowestPower;
+  const int position =
+      ExponentByte(a) + ExponentByte(b) - 2 * Real6Format::kUnitExponentOffset - kLowestPower;
   Place(product, position, subtract != (a.IsNegative() != b.IsNegative()));
 }
 

@@ -27,6 +27,10 @@ constexpr Real6Result Real6Divide(Real6 a, Real6 b);
 constexpr Real6Result Real6TimesTen(Real6 a);
 // n exactly; 0 gives six zero bytes.
 constexpr Real6 Real6FromInteger(std::int32_t n);
+// The rounding rule on a magnitude held as a 48-bit frame (its top bit set: 40 significand bits
+// over 8 guard bits, the bits beyond them cut off) with the exponent byte of its top bit: for a
+// caller that finds the exact result in its own arithmetic.
+constexpr Real6Result Real6RoundFrame(std::uint64_t frame, int exponent, bool negative);
 
 // Entry k is the Real6 nearest to 10^(4k).
 extern const std::array<Real6, kPowerOfTenTableSize> PowerOfTenTable;

@@ -1,6 +1,7 @@
 #include "numeric/real6_cells.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "numeric/real6_double.h"
@@ -38,6 +39,7 @@ Real6Kernel Real6FastestKernel() {
 }
 
 Real6Status Real6DivideCells(std::span<double> cells, double divisor, Real6Kernel kernel) {
+  assert(Real6KernelAvailable(kernel));
   if (divisor == 0.0) return Real6Status::ZeroDivisor;
 #if defined(__x86_64__)
   if (kernel == Real6Kernel::Avx2Fma) return StatusOf(!detail::DivideCellsAvx2(cells, divisor));
@@ -49,6 +51,7 @@ Real6Status Real6DivideCells(std::span<double> cells, double divisor, Real6Kerne
 
 Real6Status Real6SubtractProducts(std::span<double> cells, std::span<const double> source,
                                   double factor, Real6Kernel kernel) {
+  assert(source.size() == cells.size() && Real6KernelAvailable(kernel));
 #if defined(__x86_64__)
   if (kernel == Real6Kernel::Avx2Fma) {
     return StatusOf(!detail::SubtractProductsAvx2(cells, source, factor));
@@ -63,6 +66,7 @@ Real6Status Real6SubtractProducts(std::span<double> cells, std::span<const doubl
 }
 
 void Real6LoadRow(std::span<const Real6> cells, std::span<double> row) {
+  assert(row.size() >= cells.size());
   const auto* bytes = reinterpret_cast<const unsigned char*>(cells.data());
   std::size_t c = 0;
   for (; kWordAccess && c + 1 < cells.size(); ++c) {
@@ -74,6 +78,7 @@ void Real6LoadRow(std::span<const Real6> cells, std::span<double> row) {
 }
 
 void Real6StoreRow(std::span<const double> row, std::span<Real6> cells) {
+  assert(row.size() >= cells.size());
   auto* bytes = reinterpret_cast<unsigned char*>(cells.data());
   std::size_t c = 0;
   // Each word's two extra bytes land in the next cell, which its own store then overwrites.

@@ -32,7 +32,7 @@ Real6Status Real6SubtractProducts(std::span<double> cells, std::span<const doubl
                                   double factor, Real6Kernel kernel);
 
 // row[c] := the value of cells[c] as a double (every zero +0), for the cells of a matrix row;
-// the row must be as long as the cells.
+// the row must be at least as long as the cells.
 void Real6LoadRow(std::span<const Real6> cells, std::span<double> row);
 // cells[c] := row[c], for doubles that are zero or Real6 values (a zero gives six zero bytes).
 void Real6StoreRow(std::span<const double> row, std::span<Real6> cells);

@@ -14,6 +14,11 @@ struct Real6Format {
   static constexpr int kBias = 129;
   static constexpr int kSignificandBits = 40;
   static constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << (kSignificandBits - 1);
+  // A value with exponent byte e is its 40-bit significand times 2^(e - kUnitExponentOffset).
+  static constexpr int kUnitExponentOffset = kBias + kSignificandBits - 1;
+  // Inside the operations a magnitude is a 48-bit frame: the significand over 8 guard bits.
+  static constexpr int kGuardBits = 8;
+  static constexpr int kFrameBits = kSignificandBits + kGuardBits;
 
   // The six bytes read as one 48-bit integer, byte 0 lowest: the exponent in bits 0-7, the
   // fraction in bits 8-46 and the sign in bit 47.

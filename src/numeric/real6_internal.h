@@ -210,4 +210,8 @@ constexpr Real6 Real6FromInteger(std::int32_t n) {
   return detail::FromInteger(n);
 }
 
+constexpr Real6Result Real6RoundFrame(std::uint64_t frame, int exponent, bool negative) {
+  return detail::Unpacked(detail::RoundFrame(frame, exponent, negative));
+}
+
 }  // namespace gj

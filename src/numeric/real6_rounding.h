@@ -15,8 +15,8 @@
 //   (IsHalfway): there the exact error, which the caller finds, decides the direction.
 // - The vector form, RoundWithError and InRangeLanes: the double form on four lanes at once, the
 //   halfway case decided by the error that a fused multiply-add gives. Built for AVX2 and FMA.
-// The exact answers of the solver round a rational once by the same rule, in integer arithmetic
-// (RationalToReal6 in solver/exact_rational.h, which needs the big integers this layer has not).
+// Real6RoundFrame (numeric/real6.h) hands the integer form to callers that find the exact result
+// in arithmetic of their own.
 
 #include <bit>
 #include <cstdint>
@@ -32,8 +32,8 @@ namespace gj::detail {
 
 // ---- The integer form ----
 
-inline constexpr int kGuardBits = 8;
-inline constexpr int kFrameBits = Real6Format::kSignificandBits + kGuardBits;
+inline constexpr int kGuardBits = Real6Format::kGuardBits;
+inline constexpr int kFrameBits = Real6Format::kFrameBits;
 inline constexpr std::uint64_t kFrameTop = std::uint64_t{1} << (kFrameBits - 1);
 inline constexpr std::uint64_t kFractionField = kFrameTop - (std::uint64_t{1} << kGuardBits);
 // Half a unit in the last place of the significand, in frame units.
@@ -50,10 +50,6 @@ inline constexpr int kStatusShift = kFrameBits;
 
 constexpr PackedResult Packed(std::uint64_t bits, Real6Status status = Real6Status::Ok) {
   return {bits | std::uint64_t{static_cast<std::uint8_t>(status)} << kStatusShift};
-}
-
-constexpr bool Failed(PackedResult r) {
-  return r.word >> kStatusShift != 0;
 }
 
 inline constexpr PackedResult kZeroResult{};

@@ -4,6 +4,7 @@
 // registers. real6.h includes this header at its end.
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "numeric/real6_internal.h"
@@ -92,6 +93,7 @@ constexpr PackedResult ScaleBits(std::uint64_t bits, int n) {
 namespace gj {
 
 constexpr Real6 PowerOfTen(int n) {
+  assert(n >= 0 && n <= kMaxPowerOfTen);
   return detail::kPowers[static_cast<std::size_t>(n)];
 }
 

@@ -79,8 +79,7 @@ ScaledDigits ScaleToDigits(std::uint64_t value) {
   // of its expansion that repeated multiplication of the fraction by ten would give.
   const int fractionBits =
       (F::kSignificandBits - 1) - (static_cast<int>(y & F::kExponentField) - F::kBias);
-  const std::uint64_t significand =
-      ((y >> F::kFractionShift) & (F::kHiddenBit - 1)) | F::kHiddenBit;
+  const std::uint64_t significand = detail::SignificandOf(y);
   const Uint128 product = Uint128{significand} * kFivePower;
   // The product has up to 66 bits, the shift is 25 to 28: a fixed 128-bit shift by 25 first, then
   // the rest in 64 bits.

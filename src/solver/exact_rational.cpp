@@ -8,20 +8,14 @@ namespace gj {
 
 namespace {
 
-// The power of two of a Real6's last significand bit is the exponent byte minus this.
-constexpr int kUnitExponentOffset = Real6Format::kBias + Real6Format::kSignificandBits - 1;
-constexpr std::uint64_t kSignificandLimit = std::uint64_t{1} << Real6Format::kSignificandBits;
+constexpr int kFrameBits = Real6Format::kFrameBits;
+constexpr std::uint64_t kFrameLimit = std::uint64_t{1} << kFrameBits;
 
 // mpz_class holds a 64-bit word through unsigned long, which is 64 bits wide here.
 static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
 
-struct ScaledQuotient {
-  std::uint64_t quotient = 0;
-  bool roundsUp = false;  // the remainder is half the divisor or more
-};
-
-// floor(magnitude x 2^shift / denominator), and whether the rest is at least one half.
-ScaledQuotient Scaled(const mpz_class& magnitude, const mpz_class& denominator, long shift) {
+// floor(magnitude x 2^shift / denominator).
+std::uint64_t ScaledFloor(const mpz_class& magnitude, const mpz_class& denominator, long shift) {
   mpz_class dividend = magnitude;
   mpz_class divisor = denominator;
   if (shift >= 0) {
@@ -30,11 +24,8 @@ ScaledQuotient Scaled(const mpz_class& magnitude, const mpz_class& denominator, 
     mpz_mul_2exp(divisor.get_mpz_t(), divisor.get_mpz_t(), static_cast<mp_bitcnt_t>(-shift));
   }
   mpz_class quotient;
-  mpz_class remainder;
-  mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), dividend.get_mpz_t(),
-              divisor.get_mpz_t());
-  remainder <<= 1;
-  return {mpz_get_ui(quotient.get_mpz_t()), cmp(remainder, divisor) >= 0};
+  mpz_fdiv_q(quotient.get_mpz_t(), dividend.get_mpz_t(), divisor.get_mpz_t());
+  return mpz_get_ui(quotient.get_mpz_t());
 }
 
 long BitLength(const mpz_class& n) {
@@ -46,7 +37,7 @@ long BitLength(const mpz_class& n) {
 mpq_class Real6ToRational(Real6 x) {
   if (x.IsZero()) return 0;
   mpq_class q(static_cast<unsigned long>(Real6Significand(x)));
-  const int power = x.bytes[0] - kUnitExponentOffset;
+  const int power = x.bytes[0] - Real6Format::kUnitExponentOffset;
   if (power >= 0) {
     mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
   } else {
@@ -59,20 +50,17 @@ Real6Result RationalToReal6(const mpq_class& q) {
   if (sgn(q) == 0) return {};
   const mpz_class magnitude = abs(q.get_num());
   const mpz_class& denominator = q.get_den();
-  // The quotient magnitude x 2^shift / denominator then lies in 2^39 .. 2^41; one step down
-  // when it has 41 bits.
-  long shift = Real6Format::kSignificandBits - (BitLength(magnitude) - BitLength(denominator));
-  ScaledQuotient scaled = Scaled(magnitude, denominator, shift);
-  if (scaled.quotient >= kSignificandLimit) scaled = Scaled(magnitude, denominator, --shift);
-  std::uint64_t significand = scaled.quotient + (scaled.roundsUp ? 1 : 0);
-  long exponent = kUnitExponentOffset - shift;
-  if (significand == kSignificandLimit) {
-    significand >>= 1;
-    ++exponent;
-  }
-  if (exponent > Real6Format::kMaxExponent) return {Real6{}, Real6Status::Overflow};
-  if (exponent < Real6Format::kMinExponent) return {};
-  return {Real6Pack(sgn(q) < 0, static_cast<int>(exponent), significand)};
+  // The frame magnitude x 2^shift / denominator lies in 2^47 .. 2^49; one step down when it has
+  // 49 bits. A tie away from zero needs only the top guard bit, so the bits below the frame can
+  // be cut off.
+  long shift = kFrameBits - (BitLength(magnitude) - BitLength(denominator));
+  std::uint64_t frame = ScaledFloor(magnitude, denominator, shift);
+  if (frame >= kFrameLimit) frame = ScaledFloor(magnitude, denominator, --shift);
+  // The exponent byte of the frame's top bit; far outside the range it is clamped, still outside.
+  const long exponent = Real6Format::kUnitExponentOffset + Real6Format::kGuardBits - shift;
+  constexpr long kFarOutside = 1 << 16;
+  const int clamped = static_cast<int>(std::clamp(exponent, -kFarOutside, kFarOutside));
+  return Real6RoundFrame(frame, clamped, sgn(q) < 0);
 }
 
 std::string FractionText(const mpq_class& q) {
