@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/answer_text.h"
 #include "numeric/decimal_token.h"
 #include "solver/exact_rational.h"
 
@@ -50,9 +51,9 @@ void WriteFractions(TextTarget& target, std::span<const mpq_class> values, int p
   }
 }
 
-// The values rounded once to Real6 into the cells that the commands show: x in column n + 1, the
-// inverse in columns n + 2 .. 2n + 1, the determinant in the workspace's own field. False when
-// one leaves the range, or a determinant that is not zero rounds to zero.
+// The values rounded once to Real6 into the cells that the commands show (SolutionColumns,
+// InverseColumns), the determinant in the workspace's own field. False when one leaves the range,
+// or a determinant that is not zero rounds to zero.
 bool PutRounded(Workspace& workspace, std::span<const mpq_class> values, ExactAnswer answer) {
   const int n = workspace.RowCount;
   for (std::size_t k = 0; k < values.size(); ++k) {
@@ -61,10 +62,11 @@ bool PutRounded(Workspace& workspace, std::span<const mpq_class> values, ExactAn
     const int index = static_cast<int>(k);
     switch (answer) {
       case ExactAnswer::Solution:
-        workspace.AugmentedMatrix(index + 1, n + 1) = rounded.value;
+        workspace.AugmentedMatrix(index + 1, SolutionColumns(n).first) = rounded.value;
         break;
       case ExactAnswer::Inverse:
-        workspace.AugmentedMatrix(index / n + 1, n + 2 + index % n) = rounded.value;
+        workspace.AugmentedMatrix(index / n + 1, InverseColumns(n).first + index % n) =
+            rounded.value;
         break;
       case ExactAnswer::Determinant:
         if (rounded.value.IsZero()) return false;
@@ -79,26 +81,24 @@ void WriteRounded(const FileJob& job, TextTarget& target, ExactAnswer answer) {
   const int n = job.workspace.RowCount;
   switch (answer) {
     case ExactAnswer::Solution:
-      return WriteRows(target, job.workspace, n + 1, n + 1, job.options.plain);
+      return WriteRows(target, job.workspace, SolutionColumns(n), job.options.plain);
     case ExactAnswer::Inverse:
-      return WriteRows(target, job.workspace, n + 2, 2 * n + 1, job.options.plain);
+      return WriteRows(target, job.workspace, InverseColumns(n), job.options.plain);
     case ExactAnswer::Determinant:
-      WriteFullPrecision(target, job.workspace.Determinant);
-      target.Write(kScriptLineEnd);
-      return;
+      return WriteDeterminantLine(target, job.workspace.Determinant);
   }
 }
 
 // The elimination's answer as Real6 values, row by row: x, or the inverse.
 std::vector<Real6> EliminationAnswer(const Workspace& workspace, ExactAnswer answer) {
   const int n = workspace.RowCount;
+  const ColumnRange columns =
+      answer == ExactAnswer::Inverse ? InverseColumns(n) : SolutionColumns(n);
   std::vector<Real6> values;
   for (int i = 1; i <= n; ++i) {
-    if (answer == ExactAnswer::Solution) {
-      values.push_back(workspace.AugmentedMatrix(i, n + 1));
-      continue;
+    for (int c = columns.first; c <= columns.last; ++c) {
+      values.push_back(workspace.AugmentedMatrix(i, c));
     }
-    for (int c = n + 2; c <= 2 * n + 1; ++c) values.push_back(workspace.AugmentedMatrix(i, c));
   }
   return values;
 }

@@ -8,15 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/exact_answers.h"
 #include "app/subcommands.h"
 #include "bytes/write_all.h"
 #include "data/data_file.h"
 #include "data/system_stream.h"
-#include "numeric/real_text.h"
 #include "numeric/token_read.h"
-#include "solver/gauss_jordan.h"
-#include "solver/matrix_table.h"
 
 namespace gj {
 namespace {
@@ -178,56 +174,6 @@ void FileOutput::Warn(std::string_view message) {
   // What went before stands before the message, also where both streams are one.
   output_.Flush();
   WriteMessage(errorFd_, name_, message);
-}
-
-FileOutcome Eliminate(const FileJob& job, bool showsDeterminant) {
-  Workspace& workspace = job.workspace;
-  const Elimination elimination = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix);
-  workspace.Determinant = elimination.determinant;
-  workspace.Solved = elimination.Solved();
-  switch (elimination.result) {
-    case EliminationResult::Solved:
-      return FileGiven();
-    case EliminationResult::SolvedDeterminantOutOfRange:
-      return showsDeterminant ? FileFailed("determinant out of range") : FileGiven();
-    case EliminationResult::ZeroPivot:
-      break;
-    case EliminationResult::Overflow:
-      return FileFailed("number out of range");
-  }
-  std::string message = "no solution: zero pivot at step " +
-                        std::to_string(elimination.zeroPivotStep) +
-                        " (the elimination makes no row exchanges)";
-  if (SolveAsWritten(job, ExactRequest{false, false}).outcome == ExactOutcome::Regular) {
-    message += "; --exact solves it";
-  }
-  return FileFailed(message);
-}
-
-void WriteFullPrecision(TextTarget& target, Real6 value) {
-  WriteRealField(target, value, kFullPrecisionWidth, kFloatingPointNotation);
-}
-
-void WriteRows(TextTarget& target, const Workspace& workspace, int first, int last, bool plain) {
-  const AugmentedMatrix& matrix = workspace.AugmentedMatrix;
-  for (int i = 1; i <= workspace.RowCount; ++i) {
-    if (plain) {
-      for (int c = first; c <= last; ++c) {
-        if (c > first) target.Write(" ");
-        WriteFullPrecision(target, matrix(i, c));
-      }
-    } else {
-      PrintTableRow(target, matrix, i, static_cast<std::int8_t>(first),
-                    static_cast<std::int8_t>(last), workspace.FieldWidth, workspace.Decimals);
-    }
-    target.Write(kScriptLineEnd);
-  }
-}
-
-std::string FigureText(double value) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.1E", value);
-  return text.data();
 }
 
 namespace {

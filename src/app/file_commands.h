@@ -95,19 +95,6 @@ struct FileJob {
 
 using FileHandler = FileOutcome (*)(const FileJob& job, FileOutput& output);
 
-// One elimination of the job's workspace, as D, I and S make it; a determinant out of range fails
-// only a command that shows the determinant. A zero pivot tells its step, and that --exact solves
-// the system where the matrix as written is regular.
-FileOutcome Eliminate(const FileJob& job, bool showsDeterminant);
-
-// A value in the data file's 17-character form.
-void WriteFullPrecision(TextTarget& target, Real6 value);
-// Rows 1..n of columns first..last: the table's rows, or with plain the bare values separated by
-// one blank, each row ending in LF.
-void WriteRows(TextTarget& target, const Workspace& workspace, int first, int last, bool plain);
-// A figure with two significant digits: "1.2E-12".
-std::string FigureText(double value);
-
 // "gaussjordan: standard output: write error: REASON" for the errno of a failed write.
 void ReportWriteError(int errorFd, int error);
 

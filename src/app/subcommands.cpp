@@ -6,13 +6,39 @@
 #include <optional>
 #include <string>
 
+#include "app/answer_text.h"
 #include "app/exact_answers.h"
 #include "app/help_texts.h"
 #include "data/data_file.h"
 #include "solver/accuracy.h"
+#include "solver/gauss_jordan.h"
 
 namespace gj {
 namespace {
+
+// One elimination of the job's workspace, as D, I and S make it; a determinant out of range fails
+// only a command that shows the determinant. A zero pivot tells its step, and that --exact solves
+// the system where the matrix as written is regular.
+FileOutcome Eliminate(const FileJob& job, bool showsDeterminant) {
+  const Elimination elimination = EliminateWorkspace(job.workspace);
+  switch (elimination.result) {
+    case EliminationResult::Solved:
+      return FileGiven();
+    case EliminationResult::SolvedDeterminantOutOfRange:
+      return showsDeterminant ? FileFailed("determinant out of range") : FileGiven();
+    case EliminationResult::ZeroPivot:
+      break;
+    case EliminationResult::Overflow:
+      return FileFailed("number out of range");
+  }
+  std::string message = "no solution: zero pivot at step " +
+                        std::to_string(elimination.zeroPivotStep) +
+                        " (the elimination makes no row exchanges)";
+  if (SolveAsWritten(job, ExactRequest{false, false}).outcome == ExactOutcome::Regular) {
+    message += "; --exact solves it";
+  }
+  return FileFailed(message);
+}
 
 // The warning of solve and inverse when fewer than kWarningDigits digits of the answer are
 // right, against the exact answer of the system as written.
@@ -33,23 +59,25 @@ std::optional<std::string> TruthWarning(std::string_view answer, const Truth& tr
          "); --exact gives them all";
 }
 
-// The rows of columns first..last after one elimination, then, unless quiet, the warning when
-// the error bound leaves fewer than kWarningDigits digits to trust and the exact answer shows that
-// fewer than that are right. A good bound costs no exact solve.
-template <typename Check>
-FileOutcome WriteAnswer(const FileJob& job, FileOutput& output, ExactAnswer answer, int first,
-                        int last, Check check) {
+// The rows of the answer's columns (x, or the inverse) after one elimination, then, unless quiet,
+// the warning when the error bound leaves fewer than kWarningDigits digits to trust and the exact
+// answer shows that fewer than that are right. A good bound costs no exact solve.
+FileOutcome WriteAnswer(const FileJob& job, FileOutput& output, ExactAnswer answer) {
+  if (job.options.exact) return WriteExactAnswer(job, output, answer);
   Workspace& workspace = job.workspace;
+  const int n = workspace.RowCount;
+  const bool inverse = answer == ExactAnswer::Inverse;
   // The elimination works in place; the check needs A and B as they were.
   std::optional<AugmentedMatrix> system;
   if (!job.options.quiet) system = workspace.AugmentedMatrix;
   const FileOutcome outcome = Eliminate(job, false);
   if (!outcome.given) return outcome;
-  WriteRows(output.Result(), workspace, first, last, job.options.plain);
+  WriteRows(output.Result(), workspace, inverse ? InverseColumns(n) : SolutionColumns(n),
+            job.options.plain);
   if (!system) return outcome;
-  const Accuracy accuracy = check(*system, workspace.AugmentedMatrix, workspace.RowCount);
+  const Accuracy accuracy = inverse ? InverseAccuracy(*system, workspace.AugmentedMatrix, n)
+                                    : SolutionAccuracy(*system, workspace.AugmentedMatrix, n);
   if (accuracy.digits >= kWarningDigits) return outcome;
-  const bool inverse = answer == ExactAnswer::Inverse;
   const Truth truth = inverse ? InverseTruth(job) : SolutionTruth(job);
   if (const std::optional<std::string> warning =
           TruthWarning(inverse ? "inverse" : "solution", truth, accuracy, workspace.RowCount)) {
@@ -58,26 +86,18 @@ FileOutcome WriteAnswer(const FileJob& job, FileOutput& output, ExactAnswer answ
   return outcome;
 }
 
-// After a successful elimination column n+1 holds x and columns n+2..2n+1 the inverse.
 FileOutcome SolveFile(const FileJob& job, FileOutput& output) {
-  if (job.options.exact) return WriteExactAnswer(job, output, ExactAnswer::Solution);
-  const int n = job.workspace.RowCount;
-  return WriteAnswer(job, output, ExactAnswer::Solution, n + 1, n + 1, SolutionAccuracy);
+  return WriteAnswer(job, output, ExactAnswer::Solution);
 }
 
 FileOutcome InverseFile(const FileJob& job, FileOutput& output) {
-  if (job.options.exact) return WriteExactAnswer(job, output, ExactAnswer::Inverse);
-  const int n = job.workspace.RowCount;
-  return WriteAnswer(job, output, ExactAnswer::Inverse, n + 2, 2 * n + 1, InverseAccuracy);
+  return WriteAnswer(job, output, ExactAnswer::Inverse);
 }
 
 FileOutcome DeterminantFile(const FileJob& job, FileOutput& output) {
   if (job.options.exact) return WriteExactAnswer(job, output, ExactAnswer::Determinant);
   const FileOutcome outcome = Eliminate(job, true);
-  if (!outcome.given) return outcome;
-  TextTarget& result = output.Result();
-  WriteFullPrecision(result, job.workspace.Determinant);
-  result.Write(kScriptLineEnd);
+  if (outcome.given) WriteDeterminantLine(output.Result(), job.workspace.Determinant);
   return outcome;
 }
 

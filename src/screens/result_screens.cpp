@@ -23,13 +23,13 @@ bool ResultsReady(Console& console, Workspace& workspace) {
 }
 
 // A cleared screen with a heading, one table of columns first..last and the pause.
-void ShowTable(Console& console, const Workspace& workspace, std::string_view heading, int first,
-               int last) {
+void ShowTable(Console& console, const Workspace& workspace, std::string_view heading,
+               ColumnRange columns) {
   console.ClearScreen();
   console.WriteLine(heading);
   console.WriteLineEnd();
   PrintColumns(console, workspace.AugmentedMatrix, workspace.RowCount,
-               static_cast<std::int8_t>(first), static_cast<std::int8_t>(last),
+               static_cast<std::int8_t>(columns.first), static_cast<std::int8_t>(columns.last),
                workspace.FieldWidth, workspace.Decimals);
   WaitForEnter(console);
 }
@@ -38,11 +38,7 @@ void ShowTable(Console& console, const Workspace& workspace, std::string_view he
 
 void EnsureSolved(Console& console, Workspace& workspace) {
   if (!workspace.Solved) {
-    const Elimination elimination = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix);
-    workspace.Determinant = elimination.determinant;
-    workspace.Solved = elimination.Solved();
-    workspace.DeterminantOutOfRange =
-        elimination.result == EliminationResult::SolvedDeterminantOutOfRange;
+    const Elimination elimination = EliminateWorkspace(workspace);
     if (elimination.result == EliminationResult::Overflow) {
       ShowNotice(console, "> NUMBER OUT OF RANGE");
       return;
@@ -65,14 +61,12 @@ void ShowDeterminant(Console& console, Workspace& workspace) {
 
 void ShowInverse(Console& console, Workspace& workspace) {
   if (!ResultsReady(console, workspace)) return;
-  const int n = workspace.RowCount;
-  ShowTable(console, workspace, "INVERSE:", n + 2, 2 * n + 1);
+  ShowTable(console, workspace, "INVERSE:", InverseColumns(workspace.RowCount));
 }
 
 void ShowSolution(Console& console, Workspace& workspace) {
   if (!ResultsReady(console, workspace)) return;
-  const int n = workspace.RowCount;
-  ShowTable(console, workspace, "SOLUTION:", n + 1, n + 1);
+  ShowTable(console, workspace, "SOLUTION:", SolutionColumns(workspace.RowCount));
 }
 
 }  // namespace gj

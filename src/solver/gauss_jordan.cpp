@@ -88,6 +88,15 @@ Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix) {
   return GaussJordan(n, matrix, Real6FastestKernel());
 }
 
+Elimination EliminateWorkspace(Workspace& workspace) {
+  const Elimination elimination = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix);
+  workspace.Determinant = elimination.determinant;
+  workspace.Solved = elimination.Solved();
+  workspace.DeterminantOutOfRange =
+      elimination.result == EliminationResult::SolvedDeterminantOutOfRange;
+  return elimination;
+}
+
 Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6Kernel kernel) {
   WorkingCopy work(matrix, n);
   Elimination elimination{EliminationResult::Solved, kReal6One};

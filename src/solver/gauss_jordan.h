@@ -35,4 +35,8 @@ Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix);
 // the same bits.
 Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6Kernel kernel);
 
+// GaussJordan on the workspace's system, with the determinant, Solved and DeterminantOutOfRange
+// set from its result.
+Elimination EliminateWorkspace(Workspace& workspace);
+
 }  // namespace gj

@@ -14,6 +14,18 @@ inline constexpr int MinRows = 2;  // the smallest order accepted
 inline constexpr int MaxRows = 20;
 inline constexpr int MaxColumns = 2 * MaxRows + 1;
 
+// The columns of a matrix of order n that hold an answer after a successful elimination.
+struct ColumnRange {
+  int first = 0;
+  int last = 0;
+};
+constexpr ColumnRange SolutionColumns(int n) {
+  return {n + 1, n + 1};
+}
+constexpr ColumnRange InverseColumns(int n) {
+  return {n + 2, 2 * n + 1};
+}
+
 // MaxRows rows of MaxColumns cells, stored row by row and indexed from 1. For order N, columns
 // 1..N hold A, column N+1 holds B and columns N+2..2N+1 the identity block (after a successful
 // elimination: the identity, x and the inverse).
