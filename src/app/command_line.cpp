@@ -15,7 +15,6 @@
 namespace gj {
 namespace {
 
-constexpr std::string_view kProgramName = "gaussjordan";
 constexpr std::string_view kHelpOption = "--help";
 constexpr std::string_view kVersionOption = "--version";
 
@@ -26,8 +25,9 @@ std::string ProgramUsage(std::string_view word) {
     if (!names.empty()) names += '|';
     names += command.name;
   }
-  return std::string(word) + ": gaussjordan [--help | --version]\n       gaussjordan " + names +
-         " [OPTION]... [FILE]...\n";
+  const std::string program(kProgramName);
+  return std::string(word) + ": " + program + " [--help | --version]\n       " + program + " " +
+         names + " [OPTION]... [FILE]...\n";
 }
 
 // The codes of the long options that have no short form.
@@ -64,13 +64,6 @@ CommandLine UsageError(const Subcommand* command, std::string problem) {
   line.command = command;
   line.problem = std::move(problem);
   return line;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.append("'").append(text).append("'");
-  return quoted;
 }
 
 // A setting's value: a whole decimal number in low..high, or nothing.
@@ -136,7 +129,7 @@ std::optional<std::string> OptionConflict(const Subcommand& command,
     return "no --width or --decimals: " + std::string(command.noDisplaySettings);
   }
   if (options.quiet && (command.options & kQuietOption) == 0) {
-    return std::string("--quiet is for solve and inverse, which warn");
+    return "--quiet is for " + CommandsTaking(kQuietOption) + ", which warn";
   }
   if (options.plain && (command.options & kPlainOption) == 0) {
     return "no --plain: " + std::string(command.noDisplaySettings);
@@ -145,7 +138,7 @@ std::optional<std::string> OptionConflict(const Subcommand& command,
     return std::string("--plain excludes --width and --decimals");
   }
   if (options.exact && (command.options & kExactOption) == 0) {
-    return std::string("--exact is for solve, inverse and determinant");
+    return "--exact is for " + CommandsTaking(kExactOption);
   }
   if (options.fraction && !options.exact) return std::string("--fraction goes with --exact");
   if (options.fraction && (displaySettings || options.plain)) {
@@ -226,8 +219,8 @@ std::string HelpText() {
 }
 
 std::string CommandHelpText(const Subcommand& command) {
-  std::string help = "Usage: gaussjordan " + std::string(command.name) + " [OPTION]... " +
-                     (command.oneFile ? "[FILE]" : "[FILE]...") + "\n\n";
+  std::string help = "Usage: " + std::string(kProgramName) + " " + std::string(command.name) +
+                     " [OPTION]... " + std::string(FileOperands(command)) + "\n\n";
   help += command.does;
   help += command.oneFile ? kOneFileHelp : kCommandCommonHelp;
   if ((command.options & kDisplayOptions) != 0) help += kDisplayOptionsHelp;
@@ -249,8 +242,8 @@ std::string UsageErrorText(const CommandLine& commandLine) {
   if (commandLine.command != nullptr) {
     const Subcommand& command = *commandLine.command;
     text += std::string(command.name) + ": " + commandLine.problem + "\n";
-    text += "usage: gaussjordan " + std::string(command.name) + " " +
-            std::string(command.synopsis) + "\n";
+    text += "usage: " + std::string(kProgramName) + " " + std::string(command.name) + " " +
+            Synopsis(command) + "\n";
     return text + TryHelpLine(std::string(kProgramName) + " " + std::string(command.name));
   }
   text += commandLine.problem + "\n";

@@ -17,14 +17,6 @@
 namespace gj {
 namespace {
 
-constexpr std::string_view kMessagePrefix = "gaussjordan: ";
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  quoted.append(text).append("'");
-  return quoted;
-}
-
 // "A(i, j)", or "B(i)" for column n + 1.
 std::string CellName(const CellIndex& cell, int n) {
   if (cell.column > n) return "B(" + std::to_string(cell.row) + ")";
@@ -99,8 +91,8 @@ std::string FormatReason(const SystemRead& read) {
 }
 
 void WriteMessage(int errorFd, std::string_view name, std::string_view message) {
-  std::string line(kMessagePrefix);
-  line.append(name).append(": ").append(message).append(kScriptLineEnd);
+  std::string line(kProgramName);
+  line.append(": ").append(name).append(": ").append(message).append(kScriptLineEnd);
   (void)WriteAll(errorFd, line);
 }
 
@@ -246,6 +238,13 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
     if (run.OutputFailed()) break;
   }
   return run.Finish(everyFileGiven);
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append("'").append(text).append("'");
+  return quoted;
 }
 
 void ReportWriteError(int errorFd, int error) {

@@ -52,6 +52,12 @@ inline FileOutcome FileFailed(std::string message) {
   return {false, std::move(message)};
 }
 
+// The name that the messages and the usage lines start with.
+inline constexpr std::string_view kProgramName = "gaussjordan";
+
+// 'text', as the messages quote what was given.
+std::string Quoted(std::string_view text);
+
 // The commands write lines as shell tools do.
 inline constexpr std::string_view kScriptLineEnd = "\n";
 

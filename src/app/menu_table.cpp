@@ -85,10 +85,6 @@ void DrawCommand(Console& console, const Workspace& workspace, const MenuCommand
 
 }  // namespace
 
-std::span<const MenuCommand> MenuCommands() {
-  return kCommands;
-}
-
 const MenuCommand* FindMenuCommand(std::uint8_t key) {
   const auto found = std::find_if(kCommands.begin(), kCommands.end(),
                                   [key](const MenuCommand& command) { return command.key == key; });

@@ -27,7 +27,6 @@ struct MenuCommand {
   void (*run)(Console& console, Workspace& workspace);
 };
 
-std::span<const MenuCommand> MenuCommands();
 // The row of a key (upper case); none for a key that names no command.
 const MenuCommand* FindMenuCommand(std::uint8_t key);
 // The key that ends the program.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/answer_text.h"
 #include "app/exact_answers.h"
@@ -145,23 +146,31 @@ FileOutcome ConvertFile(const FileJob& job, FileOutput& output) {
 }
 
 constexpr unsigned kAnswerOptions =
-    kDisplayOptions | kPlainOption | kQuietOption | kExactOption | kFractionOption | kRowsOption;
+    kDisplayOptions | kPlainOption | kQuietOption | kExactOption | kRowsOption;
 
 constexpr std::array kSubcommands = {
-    Subcommand{"solve",
-               "[-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] [--rows] [FILE]...",
-               kAnswerOptions, "", kSolveDoes, kSolvePlainOption, SolveFile},
-    Subcommand{"inverse",
-               "[-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] [--rows] [FILE]...",
-               kAnswerOptions, "", kInverseDoes, kInversePlainOption, InverseFile},
-    Subcommand{"determinant", "[--plain] [--exact [--fraction]] [--rows] [FILE]...",
-               kPlainOption | kExactOption | kFractionOption | kRowsOption,
+    Subcommand{"solve", kAnswerOptions, "", kSolveDoes, kSolvePlainOption, SolveFile},
+    Subcommand{"inverse", kAnswerOptions, "", kInverseDoes, kInversePlainOption, InverseFile},
+    Subcommand{"determinant", kPlainOption | kExactOption | kRowsOption,
                "the determinant is always in 17 characters", kDeterminantDoes,
                kDeterminantPlainOption, DeterminantFile},
-    Subcommand{"check", "[--plain] [--rows] [FILE]...", kPlainOption | kRowsOption,
-               "the check writes figures of its own", kCheckDoes, kCheckPlainOption, CheckFile},
-    Subcommand{"convert", "[--rows] [FILE]", kRowsOption, "convert writes the data file's own form",
-               kConvertDoes, "", ConvertFile, true},
+    Subcommand{"check", kPlainOption | kRowsOption, "the check writes figures of its own",
+               kCheckDoes, kCheckPlainOption, CheckFile},
+    Subcommand{"convert", kRowsOption, "convert writes the data file's own form", kConvertDoes, "",
+               ConvertFile, true},
+};
+
+// Each option's part of a usage line, in the order the lines show them.
+struct SynopsisPart {
+  OptionBit option;
+  std::string_view text;
+};
+constexpr std::array kSynopsisParts = {
+    SynopsisPart{kDisplayOptions, "[-w N] [-d N] "},
+    SynopsisPart{kPlainOption, "[--plain] "},
+    SynopsisPart{kQuietOption, "[--quiet] "},
+    SynopsisPart{kExactOption, "[--exact [--fraction]] "},
+    SynopsisPart{kRowsOption, "[--rows] "},
 };
 
 }  // namespace
@@ -175,6 +184,31 @@ const Subcommand* FindSubcommand(std::string_view name) {
       std::find_if(kSubcommands.begin(), kSubcommands.end(),
                    [name](const Subcommand& command) { return command.name == name; });
   return found == kSubcommands.end() ? nullptr : &*found;
+}
+
+std::string_view FileOperands(const Subcommand& command) {
+  return command.oneFile ? "[FILE]" : "[FILE]...";
+}
+
+std::string Synopsis(const Subcommand& command) {
+  std::string synopsis;
+  for (const SynopsisPart& part : kSynopsisParts) {
+    if ((command.options & part.option) != 0) synopsis += part.text;
+  }
+  return synopsis.append(FileOperands(command));
+}
+
+std::string CommandsTaking(OptionBit option) {
+  std::vector<std::string_view> names;
+  for (const Subcommand& command : kSubcommands) {
+    if ((command.options & option) != 0) names.push_back(command.name);
+  }
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) text += k + 1 == names.size() ? " and " : ", ";
+    text += names[k];
+  }
+  return text;
 }
 
 }  // namespace gj

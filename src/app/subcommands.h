@@ -4,6 +4,7 @@
 // here and its handler.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/file_commands.h"
@@ -12,20 +13,16 @@ namespace gj {
 
 // The options that a command may take, as bits.
 enum OptionBit : unsigned {
-  kWidthOption = 1u << 0,
-  kDecimalsOption = 1u << 1,
-  kPlainOption = 1u << 2,
-  kQuietOption = 1u << 3,
-  kExactOption = 1u << 4,
-  kFractionOption = 1u << 5,
-  kRowsOption = 1u << 6,
+  kDisplayOptions = 1u << 0,  // --width and --decimals
+  kPlainOption = 1u << 1,
+  kQuietOption = 1u << 2,
+  kExactOption = 1u << 3,  // --exact, and --fraction with it
+  kRowsOption = 1u << 4,
 };
-inline constexpr unsigned kDisplayOptions = kWidthOption | kDecimalsOption;
 
 struct Subcommand {
   std::string_view name;
-  std::string_view synopsis;  // the usage line after the name
-  unsigned options;           // the OptionBits it takes
+  unsigned options;  // the OptionBits it takes
   // Why it takes no --width and --decimals (or no --plain), where it takes none.
   std::string_view noDisplaySettings;
   std::string_view does;         // the help text of what it prints
@@ -37,6 +34,12 @@ struct Subcommand {
 std::span<const Subcommand> Subcommands();
 // The command of that name; none for another word.
 const Subcommand* FindSubcommand(std::string_view name);
+// The command's operands: "[FILE]..." or "[FILE]".
+std::string_view FileOperands(const Subcommand& command);
+// The usage line after the command's name: its options, then its operands.
+std::string Synopsis(const Subcommand& command);
+// The names of the commands that take the option: "solve, inverse and determinant".
+std::string CommandsTaking(OptionBit option);
 
 // solve and inverse warn when fewer digits than this can be trusted.
 inline constexpr int kWarningDigits = 4;
