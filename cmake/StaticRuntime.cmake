@@ -4,16 +4,6 @@
 # for distributions that want it so.
 option(GJ_STATIC_RUNTIME "Link the C++ runtime statically into the Release program" ON)
 
-# GMP too, where its static archive is there: a run that never solves exactly would otherwise
-# still have the loader map and relocate libgmp at every start.
-set(GJ_GMP_RELEASE_LIBRARY ${GJ_GMP_LIBRARY})
-if(GJ_STATIC_RUNTIME)
-  find_library(GJ_GMP_STATIC_LIBRARY NAMES libgmp.a)
-  if(GJ_GMP_STATIC_LIBRARY)
-    set(GJ_GMP_RELEASE_LIBRARY ${GJ_GMP_STATIC_LIBRARY})
-  endif()
-endif()
-
 function(gj_static_runtime target)
   if(NOT GJ_STATIC_RUNTIME)
     return()
