@@ -21,9 +21,6 @@ constexpr int kDoubleBias = 1023;
 constexpr std::uint64_t kDoubleExponentMask = 0x7FF;
 constexpr int kDroppedBits = kDoubleFractionBits - (Real6Format::kSignificandBits - 1);
 
-constexpr std::int16_t kFileValueWidth = 17;
-constexpr std::int16_t kFloatingPointNotation = -1;
-
 // The draw in [0, 1) from the top 53 bits, the same with every standard library.
 double UnitDraw(std::mt19937_64& random) {
   return std::ldexp(static_cast<double>(random() >> (64 - kUnitBits)), -kUnitBits);
@@ -38,7 +35,7 @@ double CutTo40Bits(double value) {
 
 std::string FileText(Real6 value) {
   StringTarget text;
-  WriteRealField(text, value, kFileValueWidth, kFloatingPointNotation);
+  WriteRealField(text, value, kFullPrecisionWidth, kFloatingPointNotation);
   // The sign place is a blank for a value that is not negative.
   std::string_view view = text.Text();
   if (view.front() == ' ') view.remove_prefix(1);

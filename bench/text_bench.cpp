@@ -15,8 +15,6 @@
 namespace gj::bench {
 namespace {
 
-constexpr std::int16_t kFileValueWidth = 17;
-constexpr std::int16_t kFloatingPointNotation = -1;
 constexpr std::int16_t kDefaultFieldWidth = 10;
 constexpr std::int16_t kDefaultDecimals = 4;
 // snprintf and to_chars with 10 decimals after the first digit: the same 11 digits as width 17.
@@ -94,7 +92,7 @@ void ToCharsAll(benchmark::State& state, std::chars_format format, int decimals)
 }
 
 void WriteRealFieldFloat(benchmark::State& state) {
-  WriteAll(state, kFileValueWidth, kFloatingPointNotation);
+  WriteAll(state, kFullPrecisionWidth, kFloatingPointNotation);
 }
 void SnprintfScientific10(benchmark::State& state) {
   SnprintfAll(state, "%.*E", kScientificDecimals);
