@@ -27,22 +27,15 @@ struct RenameOutcome {
 
 constexpr RenameOutcome kWouldChangeTheFile{true, 0};
 
-// errno after a call that failed; EIO where the call left none (a write that wrote nothing).
-int FailedCallError() {
-  return errno != 0 ? errno : EIO;
-}
-
 // A device or a named pipe cannot be renamed over; it is written as it is.
 int WriteDirectly(Descriptor& fd, std::string_view content) {
-  errno = 0;
-  const int error = WriteAll(fd.Get(), content) ? 0 : FailedCallError();
+  const int error = WriteAll(fd.Get(), content) ? 0 : errno;
   const int closed = fd.Close();
   return error != 0 ? error : closed;
 }
 
 int WriteTemporary(TemporaryFile& file, std::string_view content) {
-  errno = 0;
-  if (!WriteAll(file.Fd(), content)) return FailedCallError();
+  if (!WriteAll(file.Fd(), content)) return errno;
   return file.Commit();
 }
 
