@@ -41,7 +41,7 @@ int WriteTemporary(TemporaryFile& file, std::string_view content) {
 
 // A new file gets the bits of a plain create, with the directory's default access list.
 int WriteNewFile(const std::string& path, std::string_view content, TemporaryNaming naming) {
-  const NewPlace made = PlaceOfNewFile(path);
+  const OpenedPlace made = OpenPlace(path);
   if (made.error != 0) return made.error;
   TemporaryFile file(made.place.directory.Get(), made.place.name, kPlainCreateMode, naming);
   if (!file.Created()) return file.CreateError();

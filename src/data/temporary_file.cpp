@@ -104,7 +104,7 @@ TemporaryFile::~TemporaryFile() {
 // True when the question is settled: the file is made, or the directory refused it. An unnamed
 // file is named through the descriptor links, so without them it is not tried.
 bool TemporaryFile::CreateUnnamed(mode_t mode) {
-  if (access(kOwnDescriptors.data(), X_OK) != 0) return false;
+  if (!OwnDescriptorsReachable()) return false;
   fd_ = Descriptor(openat(directoryFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
   return fd_.Valid() || !UnnamedFilesUnsupported(errno);
 }
