@@ -66,10 +66,15 @@ int WriteFrom(int fd, std::string_view content) {
 
 }  // namespace
 
+int RewriteRefusal(const SpaceAnswer& answer) {
+  const int error = answer.reserveError;
+  if (error != EOPNOTSUPP && error != ENOSYS) return error;
+  // A file system that cannot reserve has told whether the free space is enough.
+  return !answer.available || *answer.available >= answer.needed ? 0 : ENOSPC;
+}
+
 bool RoomForRewrite(const SpaceAnswer& answer) {
-  if (answer.reserveError == 0) return true;
-  if (answer.reserveError != EOPNOTSUPP && answer.reserveError != ENOSYS) return false;
-  return !answer.available || *answer.available >= answer.needed;
+  return RewriteRefusal(answer) == 0;
 }
 
 // A file that may be written but not read is rewritten as a plain write would, with nothing to
@@ -78,12 +83,8 @@ int RewriteInPlace(int fd, bool readable, std::string_view content) {
   const std::optional<std::string> old = readable ? ReadWhole(fd) : std::nullopt;
   if (readable && !old) return errno;
   if (!WithinFileSizeLimit(content.size())) return EFBIG;
-  const SpaceAnswer space = AskForSpace(fd, content.size());
-  if (!RoomForRewrite(space)) {
-    // A file system that cannot reserve has told that the free space is too small.
-    const bool unsupported = space.reserveError == EOPNOTSUPP || space.reserveError == ENOSYS;
-    return unsupported ? ENOSPC : space.reserveError;
-  }
+  const int refusal = RewriteRefusal(AskForSpace(fd, content.size()));
+  if (refusal != 0) return refusal;
   const HeldSignals held;
   const int error = WriteFrom(fd, content);
   if (error != 0 && old) WriteFrom(fd, *old);  // best effort

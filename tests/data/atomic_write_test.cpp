@@ -782,6 +782,7 @@ struct SpaceCase {
   const char* name;
   SpaceAnswer answer;
   bool room;
+  int refusal;  // the error number the rewrite gives up with, 0 when it begins
 };
 
 void PrintTo(const SpaceCase& space, std::ostream* out) {
@@ -792,6 +793,7 @@ class RoomForRewriteTest : public testing::TestWithParam<SpaceCase> {};
 
 TEST_P(RoomForRewriteTest, DecidesWhetherTheRewriteBegins) {
   EXPECT_EQ(RoomForRewrite(GetParam().answer), GetParam().room);
+  EXPECT_EQ(RewriteRefusal(GetParam().answer), GetParam().refusal);
 }
 
 constexpr std::uint64_t kNeeded = 4096;
@@ -799,16 +801,17 @@ constexpr std::uint64_t kNeeded = 4096;
 INSTANTIATE_TEST_SUITE_P(
     Answers, RoomForRewriteTest,
     testing::Values(
-        SpaceCase{"Reserved", {0, kNeeded, std::nullopt}, true},
-        SpaceCase{"AFullDiskRefuses", {ENOSPC, kNeeded, kNeeded}, false},
-        SpaceCase{"AQuotaRefuses", {EDQUOT, kNeeded, kNeeded}, false},
-        SpaceCase{"AFileSizeLimitRefuses", {EFBIG, kNeeded, kNeeded}, false},
-        SpaceCase{"AnotherErrorRefuses", {EIO, kNeeded, kNeeded}, false},
-        SpaceCase{"CannotReserveButHasTheRoom", {EOPNOTSUPP, kNeeded, kNeeded}, true},
-        SpaceCase{"CannotReserveAndLacksOneByte", {EOPNOTSUPP, kNeeded, kNeeded - 1}, false},
-        SpaceCase{"AKernelThatCannotReserveLacksTheRoom", {ENOSYS, kNeeded, 0}, false},
-        SpaceCase{"CannotReserveNorTell", {EOPNOTSUPP, kNeeded, std::nullopt}, true},
-        SpaceCase{"CannotReserveAndNeedsNothingBeyondItsBlocks", {EOPNOTSUPP, 0, 0}, true}),
+        SpaceCase{"Reserved", {0, kNeeded, std::nullopt}, true, 0},
+        SpaceCase{"AFullDiskRefuses", {ENOSPC, kNeeded, kNeeded}, false, ENOSPC},
+        SpaceCase{"AQuotaRefuses", {EDQUOT, kNeeded, kNeeded}, false, EDQUOT},
+        SpaceCase{"AFileSizeLimitRefuses", {EFBIG, kNeeded, kNeeded}, false, EFBIG},
+        SpaceCase{"AnotherErrorRefuses", {EIO, kNeeded, kNeeded}, false, EIO},
+        SpaceCase{"CannotReserveButHasTheRoom", {EOPNOTSUPP, kNeeded, kNeeded}, true, 0},
+        SpaceCase{
+            "CannotReserveAndLacksOneByte", {EOPNOTSUPP, kNeeded, kNeeded - 1}, false, ENOSPC},
+        SpaceCase{"AKernelThatCannotReserveLacksTheRoom", {ENOSYS, kNeeded, 0}, false, ENOSPC},
+        SpaceCase{"CannotReserveNorTell", {EOPNOTSUPP, kNeeded, std::nullopt}, true, 0},
+        SpaceCase{"CannotReserveAndNeedsNothingBeyondItsBlocks", {EOPNOTSUPP, 0, 0}, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
