@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -34,6 +33,7 @@
 #include "data/in_place_write.h"
 #include "data/system_read.h"
 #include "support/run_program.h"
+#include "unused_ids.h"
 
 namespace gj {
 
@@ -53,24 +53,8 @@ static_assert(kFileSizeLimit < kNewContent.size() && kFileSizeLimit < kOldConten
 // Leftover temporary files named as an earlier version named them (pid and a counter).
 constexpr int kLeftovers = 100;
 
-// Numeric ids that no account or group of this machine uses: the files of other users, and a
-// writer who is another user, without creating accounts.
-struct UnusedIds {
-  uid_t owner = 0;   // owns the other users' files, as user and as group
-  uid_t writer = 0;  // writes them, as user and as primary group
-  gid_t team = 0;    // a group that the writer is a member of
-};
-
-// Below the overflow id 65534, so that a user namespace maps them.
-constexpr id_t kFirstCandidateId = 61000;
-
-UnusedIds FindUnusedIds() {
-  std::vector<id_t> found;
-  for (id_t id = kFirstCandidateId; found.size() < 3; ++id) {
-    if (getpwuid(id) == nullptr && getgrgid(id) == nullptr) found.push_back(id);
-  }
-  return {found[0], found[1], found[2]};
-}
+using test::FindUnusedIds;
+using test::UnusedIds;
 
 enum class Inode { kSame, kNew };
 
