@@ -255,10 +255,8 @@ std::optional<int> HandleCommandLine(std::span<const char* const> arguments, int
                                      int outputFd, int errorFd) {
   const CommandLine commandLine = ParseCommandLine(arguments);
   const auto writeText = [outputFd, errorFd](std::string_view text) {
-    errno = 0;
     if (WriteAll(outputFd, text)) return kExitHelpOrVersion;
-    // A write that wrote nothing, and said nothing, counts as an I/O error.
-    ReportWriteError(errorFd, errno != 0 ? errno : EIO);
+    ReportWriteError(errorFd, errno);
     return kExitTextNotWritten;
   };
   switch (commandLine.action) {

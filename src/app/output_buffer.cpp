@@ -27,9 +27,7 @@ bool OutputBuffer::Flush() {
 
 void OutputBuffer::WriteOut(std::string_view bytes) {
   if (Failed()) return;
-  errno = 0;
-  // A descriptor that takes no bytes at all (write gives 0) leaves errno at 0.
-  if (!WriteAll(fd_, bytes)) error_ = errno != 0 ? errno : EIO;
+  if (!WriteAll(fd_, bytes)) error_ = errno;
 }
 
 }  // namespace gj

@@ -16,7 +16,11 @@ bool WriteAll(int fd, std::string_view bytes) {
     } else if (written < 0 && errno == EAGAIN) {
       pollfd ready{fd, POLLOUT, 0};
       poll(&ready, 1, kWaitForever);
-    } else if (written == 0 || errno != EINTR) {
+    } else if (written == 0) {
+      // A descriptor that takes no bytes and says nothing: an I/O error, for the callers' errno.
+      errno = EIO;
+      return false;
+    } else if (errno != EINTR) {
       return false;
     }
   }

@@ -260,10 +260,9 @@ std::optional<Keystroke> DescriptorConsole::NextTerminalKey() {
   }
 }
 
+// The delay counts from the byte that began the partial sequence, not from its later bytes.
 void DescriptorConsole::Decode(std::uint8_t byte) {
-  const bool waiting = decoder_.Waiting();
-  decoder_.Push(byte);
-  if (!waiting && decoder_.Waiting()) {
+  if (decoder_.Push(byte)) {
     escapeDeadline_ = Clock::now() + std::chrono::milliseconds(kEscapeDelayMilliseconds);
   }
 }

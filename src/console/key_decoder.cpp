@@ -23,23 +23,20 @@ constexpr std::uint8_t kFirstNonAscii = 0x80;
 
 }  // namespace
 
-void KeyDecoder::Push(std::uint8_t byte) {
+bool KeyDecoder::Push(std::uint8_t byte) {
   switch (state_) {
     case State::kGround:
-      PushGround(byte);
-      break;
+      return PushGround(byte);
     case State::kEscape:
-      PushEscape(byte);
-      break;
+      return PushEscape(byte);
     case State::kCsi:
     case State::kSs3:
     case State::kLinuxFunction:
-      PushSequence(byte);
-      break;
+      return PushSequence(byte);
     case State::kUtf8:
-      PushUtf8(byte);
-      break;
+      return PushUtf8(byte);
   }
+  return false;
 }
 
 void KeyDecoder::Expire() {
@@ -75,7 +72,9 @@ std::optional<Keystroke> KeyDecoder::Next() {
   return key;
 }
 
-void KeyDecoder::PushGround(std::uint8_t byte) {
+// The only place where a partial sequence begins: every other state that takes a byte afresh
+// passes it here.
+bool KeyDecoder::PushGround(std::uint8_t byte) {
   if (byte == kEscape) {
     state_ = State::kEscape;
   } else if (byte == kNul) {
@@ -87,42 +86,45 @@ void KeyDecoder::PushGround(std::uint8_t byte) {
   } else if (utf8_.Start(byte)) {
     state_ = State::kUtf8;
   }
+  return Waiting();
 }
 
-void KeyDecoder::PushEscape(std::uint8_t byte) {
+bool KeyDecoder::PushEscape(std::uint8_t byte) {
   if (byte == '[' || byte == 'O') {
     state_ = byte == '[' ? State::kCsi : State::kSs3;
     parameters_ = {};
-    return;
+    return false;
   }
   if (byte == kEscape && !altPrefix_) {
     altPrefix_ = true;
-    return;
+    return false;
   }
   state_ = State::kGround;
   if (altPrefix_) {
     // ESC ESC without a sequence after it is Alt+Esc; the byte after it is a key of its own.
     EmitEscaped(CharKey(kEscape));
-    PushGround(byte);
-    return;
+    return PushGround(byte);
   }
   // ESC and any other byte is Alt with that key; a UTF-8 character's remaining bytes are then
   // stray and dropped.
   Emit(AltWith(byte));
+  return false;
 }
 
-void KeyDecoder::PushSequence(std::uint8_t byte) {
+bool KeyDecoder::PushSequence(std::uint8_t byte) {
   if (byte < kFirstIntermediate || byte > kLastFinal) {
     // No terminal puts this inside a sequence: what came so far was a key of its own.
     Expire();
-    Push(byte);
-  } else if (byte == '[' && state_ == State::kCsi && SequenceEmpty()) {
+    return Push(byte);
+  }
+  if (byte == '[' && state_ == State::kCsi && SequenceEmpty()) {
     state_ = State::kLinuxFunction;
   } else if (byte >= kFirstFinal) {
     FinishSequence(byte);
   } else {
     AddParameterByte(byte);
   }
+  return false;
 }
 
 void KeyDecoder::AddParameterByte(std::uint8_t byte) {
@@ -170,18 +172,18 @@ bool KeyDecoder::SequenceEmpty() const {
   return parameters_.count == 0 && !parameters_.unusable;
 }
 
-void KeyDecoder::PushUtf8(std::uint8_t byte) {
+bool KeyDecoder::PushUtf8(std::uint8_t byte) {
   if (!Utf8Decoder::IsContinuation(byte)) {
     // The character was cut short: drop it and take this byte afresh.
     state_ = State::kGround;
-    PushGround(byte);
-    return;
+    return PushGround(byte);
   }
-  if (!utf8_.Continue(byte)) return;
+  if (!utf8_.Continue(byte)) return false;
   state_ = State::kGround;
   if (const auto codePoint = utf8_.CodePoint()) {
     if (const auto code = Cp437FromCodePoint(*codePoint)) Emit(CharKey(*code));
   }
+  return false;
 }
 
 void KeyDecoder::Emit(Keystroke key) {

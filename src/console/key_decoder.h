@@ -21,8 +21,10 @@ namespace gj {
 
 class KeyDecoder {
  public:
-  // Feeds one byte read from the terminal.
-  void Push(std::uint8_t byte);
+  // Feeds one byte read from the terminal; true when a partial sequence began with it, which then
+  // waits for the delay of its own, also where the byte ended another one (a third ESC, an ESC
+  // after a cut-off UTF-8 character).
+  bool Push(std::uint8_t byte);
   // No further byte came within the delay: a pending lone Esc, or a cut-off sequence, is resolved.
   void Expire();
   // True while a partial sequence waits for more bytes.
@@ -47,10 +49,11 @@ class KeyDecoder {
     bool unusable = false;  // a private marker, an intermediate byte or a third parameter
   };
 
-  void PushGround(std::uint8_t byte);
-  void PushEscape(std::uint8_t byte);
-  void PushSequence(std::uint8_t byte);
-  void PushUtf8(std::uint8_t byte);
+  // Each tells, as Push does, whether a partial sequence began with the byte.
+  bool PushGround(std::uint8_t byte);
+  bool PushEscape(std::uint8_t byte);
+  bool PushSequence(std::uint8_t byte);
+  bool PushUtf8(std::uint8_t byte);
   void AddParameterByte(std::uint8_t byte);
   void FinishSequence(std::uint8_t finalByte);
   bool SequenceEmpty() const;

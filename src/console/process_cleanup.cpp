@@ -10,6 +10,8 @@
 #include "bytes/write_all.h"
 #include "console/terminal.h"
 #include "numeric/text_stream.h"
+#include "process/ending_signals.h"
+#include "process/temporary_registry.h"
 
 namespace gj {
 namespace {

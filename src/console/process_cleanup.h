@@ -9,9 +9,6 @@
 // size limit show as failed writes (SIGPIPE and SIGXFSZ are ignored). An uncaught exception
 // restores before the program aborts.
 
-#include "process/ending_signals.h"
-#include "process/temporary_registry.h"
-
 namespace gj {
 
 // The console's output descriptor receives the "^C".

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "bytes/write_all.h"
 #include "data/file_identity.h"
@@ -18,37 +19,26 @@ constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 // the lock opens it again, up to this many times.
 constexpr int kOpenAttempts = 64;
 
-// What a replacement by rename came to: done (0), failed with an error number, or not tried,
-// because it would not leave the same file to its users.
-struct RenameOutcome {
-  bool wouldChangeTheFile = false;
-  int error = 0;
-};
-
-constexpr RenameOutcome kWouldChangeTheFile{true, 0};
-
-// errno after a call that failed; EIO where the call left none (a write that wrote nothing).
-int FailedCallError() {
-  return errno != 0 ? errno : EIO;
+// Closes the descriptor written through: the write's error, else the close's (0 when neither
+// failed).
+int CloseAfter(Descriptor& fd, int writeError) {
+  const int closed = fd.Close();
+  return writeError != 0 ? writeError : closed;
 }
 
 // A device or a named pipe cannot be renamed over; it is written as it is.
 int WriteDirectly(Descriptor& fd, std::string_view content) {
-  errno = 0;
-  const int error = WriteAll(fd.Get(), content) ? 0 : FailedCallError();
-  const int closed = fd.Close();
-  return error != 0 ? error : closed;
+  return CloseAfter(fd, WriteAll(fd.Get(), content) ? 0 : errno);
 }
 
 int WriteTemporary(TemporaryFile& file, std::string_view content) {
-  errno = 0;
-  if (!WriteAll(file.Fd(), content)) return FailedCallError();
+  if (!WriteAll(file.Fd(), content)) return errno;
   return file.Commit();
 }
 
 // A new file gets the bits of a plain create, with the directory's default access list.
 int WriteNewFile(const std::string& path, std::string_view content, TemporaryNaming naming) {
-  const NewPlace made = PlaceOfNewFile(path);
+  const OpenedPlace made = OpenPlace(path);
   if (made.error != 0) return made.error;
   TemporaryFile file(made.place.directory.Get(), made.place.name, kPlainCreateMode, naming);
   if (!file.Created()) return file.CreateError();
@@ -56,29 +46,27 @@ int WriteNewFile(const std::string& path, std::string_view content, TemporaryNam
 }
 
 // Only in the directory that holds the open file, under its name there, and only when the new
-// file can be given everything that makes it the same file to its users.
-RenameOutcome ReplaceByRename(const OpenedTarget& target, std::string_view content,
-                              TemporaryNaming naming) {
-  if (target.status.st_nlink != 1) return kWouldChangeTheFile;
+// file can be given everything that makes it the same file to its users: 0 when done, or the
+// error number of the write; nothing when not tried, because it would change the file.
+std::optional<int> ReplaceByRename(const OpenedTarget& target, std::string_view content,
+                                   TemporaryNaming naming) {
+  if (target.status.st_nlink != 1) return std::nullopt;
   const std::optional<FilePlace> place = PlaceOf(target.fd.Get());
-  if (!place) return kWouldChangeTheFile;
+  if (!place) return std::nullopt;
   TemporaryFile file(place->directory.Get(), place->name, kPrivateMode, naming);
   if (!file.Created() || !GiveIdentity(file.Fd(), target.fd.Get(), target.status)) {
-    return kWouldChangeTheFile;
+    return std::nullopt;
   }
-  return {false, WriteTemporary(file, content)};
+  return WriteTemporary(file, content);
 }
 
 // The lock is held until the file is replaced or rewritten: it goes with the target's descriptor.
 int WriteLocked(OpenedTarget& target, std::string_view content, TemporaryNaming naming) {
   // Another writer may have changed the links while this one waited.
   if (fstat(target.fd.Get(), &target.status) != 0) return errno;
-  const RenameOutcome renamed = ReplaceByRename(target, content, naming);
-  const int error = renamed.wouldChangeTheFile
-                        ? RewriteInPlace(target.fd.Get(), target.readable, content)
-                        : renamed.error;
-  const int closed = target.fd.Close();
-  return error != 0 ? error : closed;
+  const std::optional<int> renamed = ReplaceByRename(target, content, naming);
+  const int error = renamed ? *renamed : RewriteInPlace(target.fd.Get(), target.readable, content);
+  return CloseAfter(target.fd, error);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "data/file_lock.h"
 
@@ -14,39 +15,33 @@ namespace {
 // The file for reading only, or the errno of why not (EISDIR for a directory, which can be
 // opened for reading but holds no data).
 struct ReadOpen {
-  int fd = -1;
+  Descriptor fd;
   int error = 0;
   bool regular = false;
 };
 
 ReadOpen OpenForReading(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {-1, errno};
+  Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return {Descriptor(), errno};
   struct stat status {};
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    close(fd);
-    return {-1, error};
+  if (fstat(fd.Get(), &status) != 0 || S_ISDIR(status.st_mode)) {
+    return {Descriptor(), S_ISDIR(status.st_mode) ? EISDIR : errno};
   }
-  return {fd, 0, S_ISREG(status.st_mode)};
+  return {std::move(fd), 0, S_ISREG(status.st_mode)};
 }
 
 }  // namespace
 
-FileSource::~FileSource() {
-  Close();
-}
-
 bool FileSource::Open(const std::string& path) {
   Close();
   readError_ = 0;
-  const ReadOpen opened = OpenForReading(path);
+  ReadOpen opened = OpenForReading(path);
   openError_ = opened.error;
-  if (opened.fd < 0) return false;
+  if (!opened.fd.Valid()) return false;
   // A writer's rewrite in place is waited for, not read half done.
-  if (opened.regular) LockFile(opened.fd, FileLock::kShared);
-  fd_ = opened.fd;
-  owned_ = true;
+  if (opened.regular) LockFile(opened.fd.Get(), FileLock::kShared);
+  owned_ = std::move(opened.fd);
+  fd_ = owned_.Get();
   return true;
 }
 
@@ -55,15 +50,12 @@ void FileSource::Borrow(int fd) {
   readError_ = 0;
   openError_ = 0;
   fd_ = fd;
-  owned_ = false;
 }
 
 void FileSource::Close() {
-  if (fd_ < 0) return;
   // Nothing was written through this descriptor, so its close cannot lose data.
-  if (owned_) close(fd_);
+  owned_.Close();
   fd_ = -1;
-  owned_ = false;
 }
 
 std::string_view FileSource::Refill() {
@@ -78,9 +70,7 @@ std::string_view FileSource::Refill() {
 }
 
 bool FileExists(const std::string& path) {
-  const ReadOpen probe = OpenForReading(path);
-  if (probe.fd >= 0) close(probe.fd);
-  return probe.fd >= 0;
+  return OpenForReading(path).fd.Valid();
 }
 
 }  // namespace gj

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/descriptor.h"
 #include "numeric/text_stream.h"
 
 namespace gj {
@@ -15,7 +16,7 @@ inline constexpr std::size_t kFileBlockSize = 4096;
 class FileSource : public TextSource {
  public:
   FileSource() = default;
-  ~FileSource() override;
+  ~FileSource() override = default;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
@@ -37,8 +38,8 @@ class FileSource : public TextSource {
   std::string_view Refill() override;
 
  private:
-  int fd_ = -1;
-  bool owned_ = false;
+  int fd_ = -1;       // the descriptor read: the owned one, or a borrowed one
+  Descriptor owned_;  // an Open's own descriptor, closed by Close
   int openError_ = 0;
   int readError_ = 0;
   std::array<char, kFileBlockSize> block_{};

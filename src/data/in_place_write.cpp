@@ -58,39 +58,33 @@ SpaceAnswer AskForSpace(int fd, std::size_t length) {
   return answer;
 }
 
-// errno after a call that failed; EIO where the call left none (a write that wrote nothing).
-int FailedCallError() {
-  return errno != 0 ? errno : EIO;
-}
-
 int WriteFrom(int fd, std::string_view content) {
-  errno = 0;
   const bool written = lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
                        ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
-  return written ? 0 : FailedCallError();
+  return written ? 0 : errno;
 }
 
 }  // namespace
 
+int RewriteRefusal(const SpaceAnswer& answer) {
+  const int error = answer.reserveError;
+  if (error != EOPNOTSUPP && error != ENOSYS) return error;
+  // A file system that cannot reserve has told whether the free space is enough.
+  return !answer.available || *answer.available >= answer.needed ? 0 : ENOSPC;
+}
+
 bool RoomForRewrite(const SpaceAnswer& answer) {
-  if (answer.reserveError == 0) return true;
-  if (answer.reserveError != EOPNOTSUPP && answer.reserveError != ENOSYS) return false;
-  return !answer.available || *answer.available >= answer.needed;
+  return RewriteRefusal(answer) == 0;
 }
 
 // A file that may be written but not read is rewritten as a plain write would, with nothing to
 // put back. A signal held meanwhile takes effect once the file is whole again.
 int RewriteInPlace(int fd, bool readable, std::string_view content) {
-  errno = 0;
   const std::optional<std::string> old = readable ? ReadWhole(fd) : std::nullopt;
-  if (readable && !old) return FailedCallError();
+  if (readable && !old) return errno;
   if (!WithinFileSizeLimit(content.size())) return EFBIG;
-  const SpaceAnswer space = AskForSpace(fd, content.size());
-  if (!RoomForRewrite(space)) {
-    // A file system that cannot reserve has told that the free space is too small.
-    const bool unsupported = space.reserveError == EOPNOTSUPP || space.reserveError == ENOSYS;
-    return unsupported ? ENOSPC : space.reserveError;
-  }
+  const int refusal = RewriteRefusal(AskForSpace(fd, content.size()));
+  if (refusal != 0) return refusal;
   const HeldSignals held;
   const int error = WriteFrom(fd, content);
   if (error != 0 && old) WriteFrom(fd, *old);  // best effort

@@ -17,10 +17,12 @@ struct SpaceAnswer {
   std::optional<std::uint64_t> available;  // free bytes; none when the file system tells none
 };
 
-// Whether the rewrite may begin: the space is reserved, or the file system cannot reserve and
-// reports enough free space (or reports none at all). A full disk, a quota or a file size limit
-// refuses it.
-bool RoomForRewrite(const SpaceAnswer& answer);
+// Why the rewrite may not begin, or 0 when it may: the space is reserved, or the file system
+// cannot reserve and reports enough free space (or reports none at all). A full disk, a quota or
+// a file size limit refuses it with the reservation's error; a file system that cannot reserve
+// and reports too little free space, with ENOSPC.
+int RewriteRefusal(const SpaceAnswer& answer);
+bool RoomForRewrite(const SpaceAnswer& answer);  // RewriteRefusal(answer) == 0
 
 // Rewrites the regular file open as `fd` (for reading too when `readable`) with `content`; 0 when
 // it is written, else the error number of what failed (the old content is then in place, as far

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <utility>
 
 #include "data/paths.h"
 
@@ -15,18 +16,21 @@ namespace {
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr int kProbeFlags = O_PATH | O_CLOEXEC;
 
+// Whether the descriptors are open on one file.
+bool SameFile(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && SameInode(first, second);
+}
+
 // The file that the O_PATH descriptor `probe` found, opened with `flags` through the kernel's own
-// link to it. Without those links (no /proc, or a process that may not read its own, as after a
-// change of its ids), the name is opened again and must still name the same file.
+// link to it. Without those links, the name is opened again and must still name the same file.
 Descriptor Reopen(int probe, const std::string& path, int flags) {
-  if (access(kOwnDescriptors.data(), X_OK) == 0) {
+  if (OwnDescriptorsReachable()) {
     return Descriptor(open(OwnDescriptorPath(probe).c_str(), flags | O_CLOEXEC));
   }
   Descriptor fd(open(path.c_str(), flags | O_CLOEXEC));
-  struct stat found {};
-  struct stat opened {};
-  if (fd.Valid() &&
-      (fstat(probe, &found) != 0 || fstat(fd.Get(), &opened) != 0 || !SameInode(found, opened))) {
+  if (fd.Valid() && !SameFile(probe, fd.Get())) {
     fd = Descriptor();
     errno = ESTALE;
   }
@@ -84,10 +88,7 @@ OpenedTarget OpenTarget(const std::string& path) {
 
 bool StillNamed(const std::string& path, int fd) {
   const Descriptor probe(open(path.c_str(), kProbeFlags));
-  struct stat named {};
-  struct stat opened {};
-  return probe.Valid() && fstat(probe.Get(), &named) == 0 && fstat(fd, &opened) == 0 &&
-         SameInode(named, opened);
+  return probe.Valid() && SameFile(probe.Get(), fd);
 }
 
 std::optional<FilePlace> PlaceOf(int fd) {
@@ -97,23 +98,21 @@ std::optional<FilePlace> PlaceOf(int fd) {
   const std::string path(link.data(), static_cast<std::size_t>(length));
   // Anything but an absolute path names no place (a pipe, a file outside this root).
   if (path.front() != kPathSeparator) return std::nullopt;
-  const std::size_t cut = path.rfind(kPathSeparator);
-  const std::string directory = cut == 0 ? std::string(1, kPathSeparator) : path.substr(0, cut);
-  FilePlace place{Descriptor(open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
-                  path.substr(cut + 1)};
+  OpenedPlace opened = OpenPlace(path);
   struct stat there {};
-  struct stat opened {};
-  if (!place.directory.Valid() ||
-      fstatat(place.directory.Get(), place.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
-      fstat(fd, &opened) != 0 || !SameInode(there, opened)) {
+  struct stat status {};
+  if (opened.error != 0 ||
+      fstatat(opened.place.directory.Get(), opened.place.name.c_str(), &there,
+              AT_SYMLINK_NOFOLLOW) != 0 ||
+      fstat(fd, &status) != 0 || !SameInode(there, status)) {
     return std::nullopt;
   }
-  return place;
+  return std::move(opened.place);
 }
 
-NewPlace PlaceOfNewFile(const std::string& path) {
+OpenedPlace OpenPlace(const std::string& path) {
   const std::string prefix = DirectoryPrefix(path);
-  NewPlace made;
+  OpenedPlace made;
   made.place.name = path.substr(prefix.size());
   if (made.place.name.empty()) {
     made.error = EISDIR;

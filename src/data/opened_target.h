@@ -51,12 +51,13 @@ struct FilePlace {
 // where it cannot be found so (no /proc, a file with no name left, a name outside this root).
 std::optional<FilePlace> PlaceOf(int fd);
 
-// The place of a new file at `path`: its directory, as the path names it, and its last name; the
-// errno of the directory's open on failure (EISDIR for a path that ends in "/").
-struct NewPlace {
+// The place that `path` names: its directory, as the path names it ("/" for "/x", the working
+// directory for a bare name), and its last name; the errno of the directory's open on failure
+// (EISDIR for a path that ends in "/").
+struct OpenedPlace {
   int error = 0;
   FilePlace place;
 };
-NewPlace PlaceOfNewFile(const std::string& path);
+OpenedPlace OpenPlace(const std::string& path);
 
 }  // namespace gj

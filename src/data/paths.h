@@ -1,6 +1,8 @@
 #pragma once
 // Paths as the file system takes them.
 
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,12 @@ inline std::string DirectoryPrefix(const std::string& path) {
 
 // Through these links the kernel names the file behind each open descriptor of the program.
 inline constexpr std::string_view kOwnDescriptors = "/proc/self/fd";
+
+// Whether the links can be used: there is a /proc, and this process may search its own entry (it
+// may not after a change of its ids).
+inline bool OwnDescriptorsReachable() {
+  return access(kOwnDescriptors.data(), X_OK) == 0;
+}
 
 inline std::string OwnDescriptorPath(int fd) {
   return std::string(kOwnDescriptors) + kPathSeparator + std::to_string(fd);

@@ -38,13 +38,13 @@ struct Row {
   std::size_t count = 0;  // every field of the line
 };
 
-// Why a field's text is not a number, or Ok: the whole field must be the number.
+// Why a field's text is not a number, or Ok (and then its value is set): the whole field must be
+// the number.
 ConversionStatus Convert(const Token& token, Real6& value) {
   const RealConversion conversion = TextToReal(token.View());
-  if (conversion.Failed()) return conversion.status;
-  if (conversion.unconsumed != 0) return ConversionStatus::NotANumber;
-  value = conversion.value;
-  return ConversionStatus::Ok;
+  const ConversionStatus status = WholeTokenStatus(conversion);
+  if (status == ConversionStatus::Ok) value = conversion.value;
+  return status;
 }
 
 class RowsReader {

@@ -84,10 +84,8 @@ bool UnnamedFilesUnsupported(int error) {
 // Makes the rename durable. A file system that cannot sync a directory does not undo the
 // replacement, which has already happened, so the outcome is not reported.
 void SyncDirectory(int directoryFd) {
-  const int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  const Descriptor fd(openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) fsync(fd.Get());
 }
 
 }  // namespace
@@ -106,20 +104,21 @@ TemporaryFile::~TemporaryFile() {
 // True when the question is settled: the file is made, or the directory refused it. An unnamed
 // file is named through the descriptor links, so without them it is not tried.
 bool TemporaryFile::CreateUnnamed(mode_t mode) {
-  if (access(kOwnDescriptors.data(), X_OK) != 0) return false;
-  fd_ = openat(directoryFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  return fd_ >= 0 || !UnnamedFilesUnsupported(errno);
+  if (!OwnDescriptorsReachable()) return false;
+  fd_ = Descriptor(openat(directoryFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  return fd_.Valid() || !UnnamedFilesUnsupported(errno);
 }
 
 void TemporaryFile::CreateNamed(mode_t mode) {
   name_ = ClaimName(directoryFd_, targetName_, [this, mode](const std::string& name) {
-    fd_ = openat(directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    return fd_ >= 0;
+    fd_ = Descriptor(
+        openat(directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    return fd_.Valid();
   });
 }
 
 bool TemporaryFile::GiveName() {
-  const std::string link = OwnDescriptorPath(fd_);
+  const std::string link = OwnDescriptorPath(fd_.Get());
   name_ = ClaimName(directoryFd_, targetName_, [this, &link](const std::string& name) {
     return linkat(AT_FDCWD, link.c_str(), directoryFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
   });
@@ -129,10 +128,10 @@ bool TemporaryFile::GiveName() {
 int TemporaryFile::Commit() {
   if (!Created() || committed_) return EBADF;
   errno = 0;
-  const bool named = fsync(fd_) == 0 && (!name_.empty() || GiveName());
+  const bool named = fsync(fd_.Get()) == 0 && (!name_.empty() || GiveName());
   int error = named ? 0 : errno;
-  if (close(fd_) != 0 && error == 0) error = errno;
-  fd_ = -1;
+  const int closed = fd_.Close();
+  if (error == 0) error = closed;
   if (error == 0) {
     // The registry forgets the name as the rename takes it, so that no handler runs in between.
     const HeldSignals held;
@@ -153,8 +152,7 @@ int TemporaryFile::Commit() {
 }
 
 void TemporaryFile::Remove() {
-  close(fd_);
-  fd_ = -1;
+  fd_.Close();
   if (!name_.empty()) unlinkat(directoryFd_, name_.c_str(), 0);
   ForgetTemporaryFile();
 }

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "data/descriptor.h"
+
 namespace gj {
 
 enum class TemporaryNaming {
@@ -28,10 +30,10 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  bool Created() const { return fd_ >= 0; }
+  bool Created() const { return fd_.Valid(); }
   // Why the file could not be created: the errno of the failed call.
   int CreateError() const { return createError_; }
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Get(); }
   // Flushes the file to disk, gives it its name if it has none yet, renames it over the target
   // and flushes the directory; 0 when done, else the error number of the step that failed, and
   // the file is removed then.
@@ -46,7 +48,7 @@ class TemporaryFile {
   int directoryFd_;
   std::string targetName_;
   std::string name_;  // empty while the file has no name
-  int fd_ = -1;
+  Descriptor fd_;
   int createError_ = 0;
   bool committed_ = false;
 };

@@ -41,8 +41,7 @@ Token CollectToken(TextSource& source, std::size_t limit) {
   return token;
 }
 
-// The shared steps of both scans: the token, its line, and its conversion, which must use every
-// character of it.
+// The shared steps of both scans: the token, its line, and its conversion.
 template <typename Value, typename Convert>
 ScannedToken<Value> Scan(TextSource& source, std::size_t limit, Convert convert) {
   ScannedToken<Value> scanned;
@@ -51,13 +50,8 @@ ScannedToken<Value> Scan(TextSource& source, std::size_t limit, Convert convert)
   scanned.token = CollectToken(source, limit);
   if (scanned.Missing()) return scanned;
   const auto conversion = convert(scanned.token.View());
-  if (conversion.Failed()) {
-    scanned.status = conversion.status;
-  } else if (conversion.unconsumed != 0) {
-    scanned.status = ConversionStatus::NotANumber;
-  } else {
-    scanned.value = conversion.value;
-  }
+  scanned.status = WholeTokenStatus(conversion);
+  if (!scanned.Refused()) scanned.value = conversion.value;
   return scanned;
 }
 

@@ -35,6 +35,15 @@ struct ScannedToken {
   bool Refused() const { return status != ConversionStatus::Ok; }
 };
 
+// Why a token is refused, or Ok: the whole token must be the number, so a conversion that left
+// characters after its number is NotANumber. For an IntegerConversion or a RealConversion; inline,
+// since every number read passes through it.
+template <typename Conversion>
+constexpr ConversionStatus WholeTokenStatus(const Conversion& conversion) {
+  if (conversion.Failed()) return conversion.status;
+  return conversion.unconsumed != 0 ? ConversionStatus::NotANumber : ConversionStatus::Ok;
+}
+
 // Skips the separators before a token: codes 32 and below, across line ends, counting them. A
 // character 26 stops the skip and stays unread, as does the end of the data.
 void SkipSeparators(TextSource& source);

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "console/prompts.h"
-#include "numeric/integer_text.h"
 #include "solver/matrix_table.h"
 
 namespace gj {
@@ -14,15 +13,11 @@ constexpr std::int16_t kFirstIndex = 1;
 
 // The row and the column prompt are both 28 characters long, so both answers start in column 29.
 void WriteRowPrompt(Console& console, int n) {
-  console.Write("row <1..");
-  WriteIntegerField(console, n, kPromptNumberWidth);
-  console.Write("> or 0 = stop   : ");
+  WriteIndexedPrompt(console, "row <1..", n, "> or 0 = stop   : ");
 }
 
 void WriteColumnPrompt(Console& console, int n) {
-  console.Write("col <1..");
-  WriteIntegerField(console, n + 1, kPromptNumberWidth);
-  console.Write(">               : ");
+  WriteIndexedPrompt(console, "col <1..", n + 1, ">               : ");
 }
 
 void ShowTable(Console& console, const Workspace& workspace) {

@@ -3,15 +3,12 @@
 #include <cstdint>
 
 #include "console/prompts.h"
-#include "numeric/integer_text.h"
 
 namespace gj {
 namespace {
 
 void WriteOrderPrompt(Console& console) {
-  console.Write("Number of rows <2..");
-  WriteIntegerField(console, MaxRows, kPromptNumberWidth);
-  console.Write(">  : ");
+  WriteIndexedPrompt(console, "Number of rows <2..", MaxRows, ">  : ");
 }
 
 void WriteRowHeading(Console& console, int row) {

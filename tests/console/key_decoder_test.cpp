@@ -392,5 +392,47 @@ TEST(KeyDecoderWaitTest, DecoderIsReadyAgainAfterEveryKindOfEnding) {
   }
 }
 
+// Push tells when a partial sequence began with its byte, since the reader's delay counts from
+// that byte: also when the byte ended a sequence that was already waiting and began another, which
+// must not inherit the old sequence's delay.
+struct BeginCase {
+  const char* name;
+  std::string before;  // pushed first
+  std::uint8_t byte;
+  bool begins;
+};
+
+void PrintTo(const BeginCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class KeyDecoderBeginTest : public testing::TestWithParam<BeginCase> {};
+
+TEST_P(KeyDecoderBeginTest, TellsWhetherTheByteBeganAPartialSequence) {
+  const BeginCase& c = GetParam();
+  KeyDecoder decoder;
+  PushAll(decoder, c.before);
+  EXPECT_EQ(decoder.Push(c.byte), c.begins);
+  if (c.begins) {
+    EXPECT_TRUE(decoder.Waiting());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, KeyDecoderBeginTest,
+    testing::Values(BeginCase{"ALoneEsc", "", 0x1b, true}, BeginCase{"AUtf8Lead", "", 0xe2, true},
+                    BeginCase{"ALetterBeginsNothing", "", 'a', false},
+                    BeginCase{"TheBracketAfterEscContinues", "\x1b", '[', false},
+                    BeginCase{"ASecondEscContinuesAsTheAltPrefix", "\x1b", 0x1b, false},
+                    BeginCase{"AContinuationByteContinues", "\xe2", 0x95, false},
+                    BeginCase{"TheFinalByteEndsAndBeginsNothing", kCsi, 'A', false},
+                    BeginCase{"AThirdEscBeginsAnew", "\x1b\x1b", 0x1b, true},
+                    BeginCase{"AUtf8LeadAfterEscEscBeginsAnew", "\x1b\x1b", 0xe2, true},
+                    BeginCase{"AnEscAfterACutOffCharacterBeginsAnew", "\xe2", 0x1b, true},
+                    BeginCase{"AUtf8LeadAfterACutOffCharacterBeginsAnew", "\xe2\x95", 0xc3, true},
+                    BeginCase{"ALetterAfterACutOffCharacterBeginsNothing", "\xe2", 'a', false},
+                    BeginCase{"AnEscInsideASequenceBeginsAnew", kCsi + "1", 0x1b, true}),
+    [](const testing::TestParamInfo<BeginCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace gj

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -34,6 +33,7 @@
 #include "data/in_place_write.h"
 #include "data/system_read.h"
 #include "support/run_program.h"
+#include "unused_ids.h"
 
 namespace gj {
 
@@ -53,24 +53,8 @@ static_assert(kFileSizeLimit < kNewContent.size() && kFileSizeLimit < kOldConten
 // Leftover temporary files named as an earlier version named them (pid and a counter).
 constexpr int kLeftovers = 100;
 
-// Numeric ids that no account or group of this machine uses: the files of other users, and a
-// writer who is another user, without creating accounts.
-struct UnusedIds {
-  uid_t owner = 0;   // owns the other users' files, as user and as group
-  uid_t writer = 0;  // writes them, as user and as primary group
-  gid_t team = 0;    // a group that the writer is a member of
-};
-
-// Below the overflow id 65534, so that a user namespace maps them.
-constexpr id_t kFirstCandidateId = 61000;
-
-UnusedIds FindUnusedIds() {
-  std::vector<id_t> found;
-  for (id_t id = kFirstCandidateId; found.size() < 3; ++id) {
-    if (getpwuid(id) == nullptr && getgrgid(id) == nullptr) found.push_back(id);
-  }
-  return {found[0], found[1], found[2]};
-}
+using test::FindUnusedIds;
+using test::UnusedIds;
 
 enum class Inode { kSame, kNew };
 
@@ -782,6 +766,7 @@ struct SpaceCase {
   const char* name;
   SpaceAnswer answer;
   bool room;
+  int refusal;  // the error number the rewrite gives up with, 0 when it begins
 };
 
 void PrintTo(const SpaceCase& space, std::ostream* out) {
@@ -792,6 +777,7 @@ class RoomForRewriteTest : public testing::TestWithParam<SpaceCase> {};
 
 TEST_P(RoomForRewriteTest, DecidesWhetherTheRewriteBegins) {
   EXPECT_EQ(RoomForRewrite(GetParam().answer), GetParam().room);
+  EXPECT_EQ(RewriteRefusal(GetParam().answer), GetParam().refusal);
 }
 
 constexpr std::uint64_t kNeeded = 4096;
@@ -799,16 +785,17 @@ constexpr std::uint64_t kNeeded = 4096;
 INSTANTIATE_TEST_SUITE_P(
     Answers, RoomForRewriteTest,
     testing::Values(
-        SpaceCase{"Reserved", {0, kNeeded, std::nullopt}, true},
-        SpaceCase{"AFullDiskRefuses", {ENOSPC, kNeeded, kNeeded}, false},
-        SpaceCase{"AQuotaRefuses", {EDQUOT, kNeeded, kNeeded}, false},
-        SpaceCase{"AFileSizeLimitRefuses", {EFBIG, kNeeded, kNeeded}, false},
-        SpaceCase{"AnotherErrorRefuses", {EIO, kNeeded, kNeeded}, false},
-        SpaceCase{"CannotReserveButHasTheRoom", {EOPNOTSUPP, kNeeded, kNeeded}, true},
-        SpaceCase{"CannotReserveAndLacksOneByte", {EOPNOTSUPP, kNeeded, kNeeded - 1}, false},
-        SpaceCase{"AKernelThatCannotReserveLacksTheRoom", {ENOSYS, kNeeded, 0}, false},
-        SpaceCase{"CannotReserveNorTell", {EOPNOTSUPP, kNeeded, std::nullopt}, true},
-        SpaceCase{"CannotReserveAndNeedsNothingBeyondItsBlocks", {EOPNOTSUPP, 0, 0}, true}),
+        SpaceCase{"Reserved", {0, kNeeded, std::nullopt}, true, 0},
+        SpaceCase{"AFullDiskRefuses", {ENOSPC, kNeeded, kNeeded}, false, ENOSPC},
+        SpaceCase{"AQuotaRefuses", {EDQUOT, kNeeded, kNeeded}, false, EDQUOT},
+        SpaceCase{"AFileSizeLimitRefuses", {EFBIG, kNeeded, kNeeded}, false, EFBIG},
+        SpaceCase{"AnotherErrorRefuses", {EIO, kNeeded, kNeeded}, false, EIO},
+        SpaceCase{"CannotReserveButHasTheRoom", {EOPNOTSUPP, kNeeded, kNeeded}, true, 0},
+        SpaceCase{
+            "CannotReserveAndLacksOneByte", {EOPNOTSUPP, kNeeded, kNeeded - 1}, false, ENOSPC},
+        SpaceCase{"AKernelThatCannotReserveLacksTheRoom", {ENOSYS, kNeeded, 0}, false, ENOSPC},
+        SpaceCase{"CannotReserveNorTell", {EOPNOTSUPP, kNeeded, std::nullopt}, true, 0},
+        SpaceCase{"CannotReserveAndNeedsNothingBeyondItsBlocks", {EOPNOTSUPP, 0, 0}, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

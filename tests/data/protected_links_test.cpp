@@ -7,9 +7,7 @@
 // Serial does), the writes run in a child, and the test puts the setting back on every way out.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "data/atomic_write.h"
 #include "data/file_name.h"
 #include "support/run_program.h"
+#include "unused_ids.h"
 
 namespace gj {
 namespace {
@@ -66,13 +65,6 @@ class ProtectedSymlinksOn {
   bool on_ = false;
 };
 
-// An id that no account or group of this machine uses: the other user, who owns a link.
-uid_t UnusedId() {
-  uid_t id = 61000;
-  while (getpwuid(id) != nullptr || getgrgid(id) != nullptr) ++id;
-  return id;
-}
-
 struct LinkCase {
   const char* name;
   bool othersLink;     // the link belongs to another user, else to the writer
@@ -99,7 +91,8 @@ TEST_P(ProtectedLinksSerial, WritesOnlyThroughTheLinksTheKernelFollows) {
   if (!c.linkToNothing) test::WriteWholeFile(victim, kOldContent);
   const std::string link = sticky + "/evil.dat";
   fs::create_symlink(victim, link);
-  const uid_t owner = c.othersLink ? UnusedId() : 0;
+  // The other user, who owns the link, has an id that no account or group uses.
+  const uid_t owner = c.othersLink ? test::FindUnusedIds().owner : 0;
   ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
 
   const ProtectedSymlinksOn protection;
