@@ -476,7 +476,7 @@ ProgramRun RunWithInputInPieces(const std::vector<std::string>& arguments, std::
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(GAUSSJORDAN_BINARY, argv.data());
-    _exit(127);
+    _exit(kExecFailed);
   }
   close(toChild[0]);
   close(fromChild[1]);
@@ -502,7 +502,7 @@ ProgramRun RunWithInputInPieces(const std::vector<std::string>& arguments, std::
   run.errors = ReadAll(errorsFromChild[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitCode = ExitCodeOf(status);
   return run;
 }
 

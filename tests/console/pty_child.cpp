@@ -25,7 +25,6 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(10);  // only reached when a test fails
 constexpr int kPollMilliseconds = 20;
 constexpr int kCannotStart = 126;
-constexpr int kCannotExecute = 127;
 
 // What the job shell reports, and what it is told.
 constexpr int kJobStarted = 1;
@@ -50,10 +49,6 @@ std::string Escaped(std::string_view text) {
   return shown;
 }
 
-int ExitCodeOf(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalExitBase + WTERMSIG(status);
-}
-
 void Report(int eventFd, int kind, int value) {
   const std::array<int, 2> event{kind, value};
   if (write(eventFd, event.data(), sizeof event) != static_cast<ssize_t>(sizeof event)) {
@@ -71,7 +66,7 @@ void Report(int eventFd, int kind, int value) {
   } else {
     execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
   }
-  _exit(kCannotExecute);
+  _exit(kExecFailed);
 }
 
 // The process in `group` that runs the built program, from /proc/PID/stat ("PID (NAME) STATE
@@ -256,7 +251,7 @@ void ChildRun::StartShell() {
     setenv("HISTFILE", "/dev/null", 1);
     execlp("bash", "bash", "--norc", "--noprofile", "--noediting", "+o", "history", "-i",
            static_cast<char*>(nullptr));
-    _exit(kCannotExecute);
+    _exit(kExecFailed);
   }
   close(terminal);
 }

@@ -15,9 +15,6 @@
 namespace gj::test {
 namespace {
 
-constexpr int kExecFailed = 127;
-constexpr int kSignalExitBase = 128;
-
 // The input as a file, so that the child can read it while the parent only drains the output.
 int InputFile(std::string_view input) {
   const int fd = memfd_create("gj-input", MFD_CLOEXEC);
@@ -85,7 +82,7 @@ ProgramRun RunProgramLimited(std::string_view input, const std::string& director
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalExitBase + WTERMSIG(status);
+  run.exitCode = ExitCodeOf(status);
   return run;
 }
 

@@ -58,6 +58,10 @@ void Exchange(int in, int out, int err, std::string_view input, ProgramRun& run)
 
 }  // namespace
 
+int ExitCodeOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : kSignalExitBase + WTERMSIG(waitStatus);
+}
+
 ProgramRun RunProgram(std::string_view input, const std::string& directory) {
   int toChild[2], fromChild[2], errFromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0 ||
@@ -69,10 +73,10 @@ ProgramRun RunProgram(std::string_view input, const std::string& directory) {
     dup2(toChild[0], 0);
     dup2(fromChild[1], 1);
     dup2(errFromChild[1], 2);
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(kExecFailed);
     signal(SIGPIPE, SIG_DFL);
     execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
+    _exit(kExecFailed);
   }
   close(toChild[0]);
   close(fromChild[1]);
@@ -88,7 +92,7 @@ ProgramRun RunProgram(std::string_view input, const std::string& directory) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitCode = ExitCodeOf(status);
   return run;
 }
 
