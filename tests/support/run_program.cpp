@@ -1,8 +1,10 @@
 #include "support/run_program.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +46,17 @@ std::string ReadWholeFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string ReadFromStart(int fd) {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  off_t offset = 0;
+  for (ssize_t count = 0; (count = pread(fd, buffer.data(), buffer.size(), offset)) > 0;) {
+    text.append(buffer.data(), static_cast<std::size_t>(count));
+    offset += count;
+  }
+  return text;
 }
 
 std::vector<std::string> DirectoryEntries(const std::string& path) {

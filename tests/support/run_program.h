@@ -40,6 +40,9 @@ class TemporaryDirectory {
 };
 
 std::string ReadWholeFile(const std::string& path);
+// The bytes of the open file `fd` from its start; its offset stays where it is (a memory file that
+// is still being written).
+std::string ReadFromStart(int fd);
 // The names of every entry of a directory (hidden ones included), sorted.
 std::vector<std::string> DirectoryEntries(const std::string& path);
 void WriteWholeFile(const std::string& path, std::string_view bytes);
