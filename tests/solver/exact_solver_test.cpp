@@ -102,7 +102,6 @@ TEST_P(ExactSolverTest, GivesTheFractionTextsAndRoundedValues) {
   }
 }
 
-constexpr std::uint64_t kOne = std::uint64_t{1} << 39;
 constexpr Real6Result kOverflow{Real6{}, Real6Status::Overflow};
 
 Real6Result Rounded(bool negative, int exponent, std::uint64_t significand) {
@@ -146,7 +145,7 @@ std::vector<SystemCase> Cases() {
        "-1208925819614629174706176",
        {"1099511627777/1099511627776", "-1099511627777/1099511627776"},
        std::nullopt,
-       {Rounded(false, 129, kOne + 1), Rounded(true, 129, kOne + 1)}},
+       {Rounded(false, 129, kOneSignificand + 1), Rounded(true, 129, kOneSignificand + 1)}},
       {"EitherSideOfTheTie",
        2,
        {"1099511627776", "0", "0", "1099511627776", "1099511627777.0000001",
@@ -154,7 +153,7 @@ std::vector<SystemCase> Cases() {
        "1208925819614629174706176",
        {"10995116277770000001/10995116277760000000", "10995116277769999999/10995116277760000000"},
        std::nullopt,
-       {Rounded(false, 129, kOne + 1), Rounded(false, 129, kOne)}},
+       {Rounded(false, 129, kOneSignificand + 1), Rounded(false, 129, kOneSignificand)}},
       {"NearlySingular",
        2,
        {"1", "1", "1", "1.000000000000000000000000000001", "2", "2.000000000000000000000000000001"},
