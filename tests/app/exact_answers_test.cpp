@@ -10,8 +10,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -24,6 +22,7 @@
 #include "numeric/string_stream.h"
 #include "solver/exact_rational.h"
 #include "solver/gauss_jordan.h"
+#include "support/hilbert.h"
 #include "support/rational_reference.h"
 #include "support/run_program.h"
 
@@ -69,18 +68,8 @@ std::string FileText(const SystemCase& c) {
   return text;
 }
 
-// a(i, j) = 1 / (i + j - 1) to 15 significant digits, B all ones.
 SystemCase Hilbert(int n) {
-  SystemCase c{"Hilbert", n, {}};
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      std::array<char, 32> text{};
-      std::snprintf(text.data(), text.size(), "%.15g", 1.0 / (i + j - 1));
-      c.values.emplace_back(text.data());
-    }
-  }
-  for (int i = 1; i <= n; ++i) c.values.emplace_back("1");
-  return c;
+  return {"Hilbert", n, HilbertValues(n)};
 }
 
 SystemCase FromExample(const char* name, const std::string& file) {

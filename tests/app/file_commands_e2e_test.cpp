@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/hilbert.h"
 #include "support/run_program.h"
 #include "support/run_shell.h"
 
@@ -35,17 +34,10 @@ std::string CrLfToLf(std::string text) {
   return lf;
 }
 
-// a(i, j) = 1 / (i + j - 1) to 15 significant digits, B all ones.
+// The Hilbert system of order n as a data file.
 std::string HilbertFile(int n) {
   std::string text = std::to_string(n) + "\n";
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      std::array<char, 32> value{};
-      std::snprintf(value.data(), value.size(), "%.15g\n", 1.0 / (i + j - 1));
-      text += value.data();
-    }
-  }
-  for (int i = 1; i <= n; ++i) text += "1\n";
+  for (const std::string& value : HilbertValues(n)) text += value + "\n";
   return text;
 }
 
