@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,10 +17,6 @@ namespace {
 
 const std::string kSource = GJ_SOURCE_DIR;
 
-bool ToolPresent(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 bool Exists(const std::string& path) {
   return std::filesystem::exists(path);
 }
@@ -30,7 +25,7 @@ class FrontDoorTest : public testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"make", "cmake", "bash"}) {
-      if (!ToolPresent(tool)) GTEST_SKIP() << tool << " is not on the PATH";
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not on the PATH";
     }
   }
 
