@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "check.h"
 #include "data/data_file.h"
 #include "data/system_read.h"
 #include "numeric/string_stream.h"
@@ -21,9 +21,7 @@ namespace {
 // Small pieces split line ends, byte order marks and fields between refills.
 constexpr std::size_t kSmallPiece = 3;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using gj::fuzz::Check;
 
 void CheckSameOutcome(const gj::SystemRead& a, const gj::SystemRead& b) {
   Check(a.problem == b.problem && a.line == b.line && a.token == b.token &&
