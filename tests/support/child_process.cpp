@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <stdexcept>
@@ -41,12 +40,14 @@ class InputWriter {
   InputWriter(const InputWriter&) = delete;
   InputWriter& operator=(const InputWriter&) = delete;
 
-  // The descriptor to poll for writing; -1 while the pause lasts or once the input has ended.
-  int Ready() const { return fd_ >= 0 && Clock::now() >= due_ ? fd_ : -1; }
-  // How long the poll may wait for the outputs alone: until the pause is over, or for ever.
-  const timespec* Patience(timespec& left) const {
-    if (fd_ < 0) return nullptr;
-    const auto wait = std::max(Clock::duration::zero(), due_ - Clock::now());
+  // The descriptor to poll for writing at `now`; -1 while the pause lasts or once the input has
+  // ended.
+  int Ready(Clock::time_point now) const { return fd_ >= 0 && now >= due_ ? fd_ : -1; }
+  // How long the poll at `now` may wait: until the pause is over while it lasts, else for ever
+  // (for the outputs and, once the pause is over, for room in the input).
+  const timespec* Patience(Clock::time_point now, timespec& left) const {
+    const auto wait = due_ - now;
+    if (fd_ < 0 || wait <= Clock::duration::zero()) return nullptr;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
     left.tv_sec = seconds.count();
     left.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds).count();
@@ -138,10 +139,11 @@ ProgramRun CollectRun(StartedProgram child, const InputFeed& feed) {
   {
     InputWriter input(child.input, feed);
     while (child.output >= 0 || child.errors >= 0) {
+      const Clock::time_point now = Clock::now();
       std::array<pollfd, 3> fds = {pollfd{child.output, POLLIN, 0}, pollfd{child.errors, POLLIN, 0},
-                                   pollfd{input.Ready(), POLLOUT, 0}};
+                                   pollfd{input.Ready(now), POLLOUT, 0}};
       timespec left{};
-      if (ppoll(fds.data(), fds.size(), input.Patience(left), nullptr) < 0) {
+      if (ppoll(fds.data(), fds.size(), input.Patience(now, left), nullptr) < 0) {
         if (errno == EINTR) continue;
         break;
       }
