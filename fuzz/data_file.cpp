@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "check.h"
 #include "data/atomic_write.h"
 #include "data/system_read.h"
 #include "scratch.h"
@@ -17,9 +17,7 @@ namespace {
 
 constexpr std::size_t kValueLineLength = 19;  // 17 characters and CR LF
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using gj::fuzz::Check;
 
 struct Scratch {
   gj::fuzz::ScratchDirectory directory;

@@ -9,31 +9,23 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "check.h"
 #include "data/data_file.h"
 #include "data/system_read.h"
 #include "numeric/decimal_token.h"
 #include "numeric/string_stream.h"
 #include "solver/exact_rational.h"
 #include "solver/exact_solver.h"
+#include "support/real6_rational.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-mpq_class PowerOfTwo(long power) {
-  mpq_class q = 1;
-  if (power >= 0) mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
-  if (power < 0) mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
-  return q;
-}
+using gj::fuzz::Check;
 
 // The token's value from its parts, by GMP's own reading of the digits.
 mpq_class Value(const gj::DecimalToken& token) {
@@ -71,41 +63,14 @@ mpq_class Expansion(const Matrix& a) {
   return sum;
 }
 
-// The value of a Real6 from its bytes: 2^39 + fraction, times 2^(exponent - 168).
-mpq_class Decoded(gj::Real6 x) {
-  if (x.bytes[0] == 0) return 0;
-  std::uint64_t significand = std::uint64_t{1} << 39;
-  for (std::size_t k = 1; k <= 5; ++k) {
-    const std::uint64_t byte = k == 5 ? (x.bytes[5] & 0x7F) : x.bytes[k];
-    significand |= byte << (8 * (k - 1));
-  }
-  const mpq_class value =
-      mpq_class(mpz_class(static_cast<unsigned long>(significand))) * PowerOfTwo(x.bytes[0] - 168);
-  return (x.bytes[5] & 0x80) != 0 ? mpq_class(-value) : value;
-}
-
-// Rounded to nearest with ties away from zero, from the two neighbours of the rounded value.
+// Rounded to nearest with ties away from zero, from the two neighbours of the rounded value; the
+// fraction text of a q in the range that does not round to 0 reads back to it.
 void CheckRounding(const mpq_class& q) {
-  const gj::Real6Result rounded = gj::RationalToReal6(q);
+  Check(gj::test::RoundedOnce(q, gj::RationalToReal6(q)));
   const mpq_class magnitude = abs(q);
-  if (magnitude >= PowerOfTwo(127) - PowerOfTwo(86)) {
-    Check(rounded.status == gj::Real6Status::Overflow);
-    return;
+  if (magnitude < gj::test::OverflowBound() && magnitude >= gj::test::UnderflowBound()) {
+    Check(mpq_class(gj::FractionText(q), 10) == q);
   }
-  Check(rounded.Ok());
-  if (magnitude < PowerOfTwo(-128) - PowerOfTwo(-169)) {
-    Check(rounded.value == gj::Real6{});
-    return;
-  }
-  const mpq_class value = Decoded(rounded.value);
-  Check(sgn(value) == sgn(q));
-  const int exponent = rounded.value.bytes[0];
-  const mpq_class unit = PowerOfTwo(exponent - 168);
-  const bool powerOfTwo = abs(value) == PowerOfTwo(exponent - 129);
-  const mpq_class lowerGap = powerOfTwo ? mpq_class(unit / 2) : unit;
-  Check(magnitude >= abs(value) - lowerGap / 2);
-  Check(magnitude < abs(value) + unit / 2);
-  Check(mpq_class(gj::FractionText(q), 10) == q);
 }
 
 constexpr int kLargestOrder = 5;

@@ -7,11 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "check.h"
 #include "data/data_file.h"
 #include "data/system_read.h"
+#include "numeric/decimal_token.h"
 #include "numeric/string_stream.h"
 #include "numeric/token_read.h"
 #include "workspace/workspace.h"
@@ -21,9 +22,7 @@ namespace {
 // Small pieces split line ends, byte order marks and fields between refills.
 constexpr std::size_t kSmallPiece = 3;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using gj::fuzz::Check;
 
 void CheckSameOutcome(const gj::SystemRead& a, const gj::SystemRead& b) {
   Check(a.problem == b.problem && a.line == b.line && a.token == b.token &&
@@ -97,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 0; k < read.values.Count(); ++k) {
     Check(again.values.Value(k) == read.values.Value(k));
     Check(again.values.Token(k) == read.values.Token(k));
+    // The commands' --exact path takes every accepted token's exact value.
+    Check(gj::ExactDecimal(read.values.Token(k)).has_value());
   }
   return 0;
 }

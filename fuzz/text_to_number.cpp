@@ -4,11 +4,11 @@
 // back, writes the same text again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "bytes/control_bytes.h"
+#include "check.h"
 #include "numeric/integer_text.h"
 #include "numeric/real_parse.h"
 #include "numeric/real_text.h"
@@ -17,15 +17,11 @@
 
 namespace {
 
-constexpr std::int16_t kFileValueWidth = 17;
-constexpr std::int16_t kFloatingPointNotation = -1;
 constexpr std::int64_t kDecimalBase = 10;
 // The stream hands out its data in pieces of 1 to this many characters.
 constexpr std::size_t kLargestPiece = 16;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using gj::fuzz::Check;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -71,7 +67,7 @@ void CheckInteger(std::string_view token) {
 
 std::string FileText(gj::Real6 value) {
   gj::StringTarget text;
-  gj::WriteRealField(text, value, kFileValueWidth, kFloatingPointNotation);
+  gj::WriteRealField(text, value, gj::kFullPrecisionWidth, gj::kFloatingPointNotation);
   return text.Text();
 }
 
@@ -80,7 +76,7 @@ std::string FileText(gj::Real6 value) {
 void CheckAcceptedReal(gj::Real6 value) {
   if (value.IsZero()) Check(value == gj::Real6{});
   const std::string written = FileText(value);
-  Check(written.size() == static_cast<std::size_t>(kFileValueWidth));
+  Check(written.size() == static_cast<std::size_t>(gj::kFullPrecisionWidth));
   // The sign place is a blank unless the value is negative; the token is the text without it.
   const std::string_view token = std::string_view(written).substr(written.front() == ' ' ? 1 : 0);
   const gj::RealConversion again = gj::TextToReal(token);

@@ -10,8 +10,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -24,41 +22,32 @@
 #include "numeric/string_stream.h"
 #include "solver/exact_rational.h"
 #include "solver/gauss_jordan.h"
+#include "support/hilbert.h"
 #include "support/rational_reference.h"
 #include "support/run_program.h"
 
 namespace gj::test {
 namespace {
 
-struct CommandRun {
-  std::string output;
-  std::string errors;
-  int status = -1;
-};
-
-std::string ReadBack(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  std::array<char, 4096> buffer{};
-  for (ssize_t got = 0; (got = read(fd, buffer.data(), buffer.size())) > 0;) {
-    text.append(buffer.data(), static_cast<std::size_t>(got));
-  }
+// What a memory file holds; the file is closed.
+std::string TakeBack(int fd) {
+  std::string text = ReadFromStart(fd);
   close(fd);
   return text;
 }
 
 // The program's command line, run in this process with its output and errors in memory.
-CommandRun RunCommand(const std::vector<std::string>& words) {
+ProgramRun RunCommand(const std::vector<std::string>& words) {
   std::vector<const char*> arguments;
   for (const std::string& word : words) arguments.push_back(word.c_str());
   const int output = memfd_create("output", MFD_CLOEXEC);
   const int errors = memfd_create("errors", MFD_CLOEXEC);
   const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  CommandRun run;
-  run.status = HandleCommandLine(arguments, input, output, errors).value_or(-1);
+  ProgramRun run;
+  run.exitCode = HandleCommandLine(arguments, input, output, errors).value_or(-1);
   close(input);
-  run.output = ReadBack(output);
-  run.errors = ReadBack(errors);
+  run.output = TakeBack(output);
+  run.errors = TakeBack(errors);
   return run;
 }
 
@@ -79,18 +68,8 @@ std::string FileText(const SystemCase& c) {
   return text;
 }
 
-// a(i, j) = 1 / (i + j - 1) to 15 significant digits, B all ones.
 SystemCase Hilbert(int n) {
-  SystemCase c{"Hilbert", n, {}};
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      std::array<char, 32> text{};
-      std::snprintf(text.data(), text.size(), "%.15g", 1.0 / (i + j - 1));
-      c.values.emplace_back(text.data());
-    }
-  }
-  for (int i = 1; i <= n; ++i) c.values.emplace_back("1");
-  return c;
+  return {"Hilbert", n, HilbertValues(n)};
 }
 
 SystemCase FromExample(const char* name, const std::string& file) {
@@ -189,27 +168,27 @@ std::string FractionLines(const std::vector<mpq_class>& values, std::size_t perL
 }
 
 TEST_P(ExactAnswerTest, SolvesAsTheReferenceDoes) {
-  const CommandRun plain = RunCommand({"solve", "--exact", "--plain", path});
-  const CommandRun fraction = RunCommand({"solve", "--exact", "--fraction", path});
+  const ProgramRun plain = RunCommand({"solve", "--exact", "--plain", path});
+  const ProgramRun fraction = RunCommand({"solve", "--exact", "--fraction", path});
   if (!reference.regular) {
     EXPECT_EQ(plain.errors, Singular(true));
     EXPECT_EQ(fraction.errors, Singular(true));
-    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.exitCode, 1);
     return;
   }
   const std::optional<std::string> rounded = RoundedLines(reference.solution, 1);
   EXPECT_EQ(plain.output, rounded.value_or(""));
   EXPECT_EQ(plain.errors, rounded ? "" : Failure("number out of range"));
-  EXPECT_EQ(plain.status, rounded ? 0 : 1);
+  EXPECT_EQ(plain.exitCode, rounded ? 0 : 1);
   EXPECT_EQ(fraction.output, FractionLines(reference.solution, 1));
-  EXPECT_EQ(fraction.status, 0);
+  EXPECT_EQ(fraction.exitCode, 0);
 }
 
 TEST_P(ExactAnswerTest, InvertsAndFindsTheDeterminantAsTheReferenceDoes) {
   const auto n = static_cast<std::size_t>(GetParam().order);
-  const CommandRun inverse = RunCommand({"inverse", "--exact", "--plain", path});
-  const CommandRun determinant = RunCommand({"determinant", "--exact", path});
-  const CommandRun fraction = RunCommand({"determinant", "--exact", "--fraction", path});
+  const ProgramRun inverse = RunCommand({"inverse", "--exact", "--plain", path});
+  const ProgramRun determinant = RunCommand({"determinant", "--exact", path});
+  const ProgramRun fraction = RunCommand({"determinant", "--exact", "--fraction", path});
   if (!reference.regular) {
     EXPECT_EQ(inverse.errors, Singular(false));
     EXPECT_EQ(determinant.errors, Singular(false));
@@ -249,7 +228,7 @@ TEST_P(ExactAnswerTest, ChecksTheEliminationAgainstTheExactSolution) {
   std::int8_t n = 0;
   PutIntoSystem(read, n, matrix);
   const Elimination elimination = GaussJordan(n, matrix);
-  const CommandRun check = RunCommand({"check", "--plain", path});
+  const ProgramRun check = RunCommand({"check", "--plain", path});
   if (elimination.result == EliminationResult::ZeroPivot) {
     const std::string stop = "no solution: zero pivot at step " +
                              std::to_string(elimination.zeroPivotStep) +
@@ -273,25 +252,25 @@ INSTANTIATE_TEST_SUITE_P(Systems, ExactAnswerTest, testing::ValuesIn(Cases()), C
 TEST(ExactAnswers, CheckSaysThatTheSystemAsWrittenIsSingular) {
   TemporaryDirectory directory;
   WriteWholeFile(directory.File("s.dat"), "2\n0.1\n0.7\n0.3\n2.1\n1\n2\n");
-  const CommandRun check = RunCommand({"check", directory.File("s.dat")});
+  const ProgramRun check = RunCommand({"check", directory.File("s.dat")});
   EXPECT_NE(check.output.find("\ncorrect    0        the system as written is singular\n"),
             std::string::npos)
       << check.output;
-  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.exitCode, 0);
 }
 
 // solve and inverse warn only where the exact answer shows fewer than 4 right digits.
 TEST(ExactAnswers, TheWarningFollowsTheTruth) {
   TemporaryDirectory directory;
   const std::string hilbert = std::string(GJ_SOURCE_DIR) + "/examples/HILBERT10.DAT";
-  const CommandRun solve = RunCommand({"solve", hilbert});
+  const ProgramRun solve = RunCommand({"solve", hilbert});
   EXPECT_EQ(solve.errors, "gaussjordan: " + hilbert +
                               ": warning: no digit of the solution is right (condition 6.3E+13); "
                               "--exact gives them all\n");
-  const CommandRun quiet = RunCommand({"inverse", "--quiet", hilbert});
+  const ProgramRun quiet = RunCommand({"inverse", "--quiet", hilbert});
   EXPECT_EQ(quiet.errors, "");
   WriteWholeFile(directory.File("s.dat"), "2\n0.1\n0.7\n0.3\n2.1\n1\n2\n");
-  const CommandRun singular = RunCommand({"solve", directory.File("s.dat")});
+  const ProgramRun singular = RunCommand({"solve", directory.File("s.dat")});
   EXPECT_EQ(singular.errors, "gaussjordan: " + directory.File("s.dat") +
                                  ": warning: the system as written is singular (rank 1 of 2); no "
                                  "digit of the solution is right\n");

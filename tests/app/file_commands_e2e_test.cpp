@@ -2,24 +2,21 @@
 // standard output, standard error and the exit status of each situation, and the same table rows
 // as the menu's S and I screens.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/hilbert.h"
 #include "support/run_program.h"
 #include "support/run_shell.h"
 
@@ -27,16 +24,6 @@ namespace gj::test {
 namespace {
 
 const std::string kExamples = std::string(GJ_SOURCE_DIR) + "/examples";
-
-std::string ReadAll(int fd) {
-  std::string text;
-  std::array<char, 4096> buffer{};
-  for (ssize_t got = 0; (got = read(fd, buffer.data(), buffer.size())) > 0;) {
-    text.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-  close(fd);
-  return text;
-}
 
 std::string CrLfToLf(std::string text) {
   std::string lf;
@@ -47,17 +34,10 @@ std::string CrLfToLf(std::string text) {
   return lf;
 }
 
-// a(i, j) = 1 / (i + j - 1) to 15 significant digits, B all ones.
+// The Hilbert system of order n as a data file.
 std::string HilbertFile(int n) {
   std::string text = std::to_string(n) + "\n";
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      std::array<char, 32> value{};
-      std::snprintf(value.data(), value.size(), "%.15g\n", 1.0 / (i + j - 1));
-      text += value.data();
-    }
-  }
-  for (int i = 1; i <= n; ++i) text += "1\n";
+  for (const std::string& value : HilbertValues(n)) text += value + "\n";
   return text;
 }
 
@@ -459,51 +439,21 @@ TEST(FileCommandOutput, AFileSizeLimitIsReportedWithStatusOne) {
 // places.
 ProgramRun RunWithInputInPieces(const std::vector<std::string>& arguments, std::string_view input,
                                 std::mt19937& random) {
-  std::array<int, 2> toChild{};
-  std::array<int, 2> fromChild{};
-  std::array<int, 2> errorsFromChild{};
-  if (pipe2(toChild.data(), O_CLOEXEC) != 0 || pipe2(fromChild.data(), O_CLOEXEC) != 0 ||
-      pipe2(errorsFromChild.data(), O_CLOEXEC) != 0) {
-    return {};
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(toChild[0], STDIN_FILENO);
-    dup2(fromChild[1], STDOUT_FILENO);
-    dup2(errorsFromChild[1], STDERR_FILENO);
-    std::vector<char*> argv = {const_cast<char*>(GAUSSJORDAN_BINARY)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(GAUSSJORDAN_BINARY, argv.data());
-    _exit(127);
-  }
-  close(toChild[0]);
-  close(fromChild[1]);
-  close(errorsFromChild[1]);
-  // A program that stops reading early must not end the test by SIGPIPE.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction previous {};
-  sigaction(SIGPIPE, &ignore, &previous);
   constexpr int kLongestPauseMicroseconds = 300;
-  for (std::size_t sent = 0; sent < input.size();) {
+  std::size_t sent = 0;
+  const InputFeed pieces = [&]() -> std::optional<InputPiece> {
+    if (sent == input.size()) return std::nullopt;
     const std::size_t piece =
         std::uniform_int_distribution<std::size_t>(1, input.size() - sent)(random);
-    std::this_thread::sleep_for(std::chrono::microseconds(
-        std::uniform_int_distribution<int>(0, kLongestPauseMicroseconds)(random)));
-    if (write(toChild[1], input.data() + sent, piece) != static_cast<ssize_t>(piece)) break;
+    const std::chrono::microseconds pause(
+        std::uniform_int_distribution<int>(0, kLongestPauseMicroseconds)(random));
+    const std::string_view bytes = input.substr(sent, piece);
     sent += piece;
-  }
-  close(toChild[1]);
-  sigaction(SIGPIPE, &previous, nullptr);
-  ProgramRun run;
-  run.output = ReadAll(fromChild[0]);
-  run.errors = ReadAll(errorsFromChild[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+    return InputPiece{bytes, pause};
+  };
+  ProgramStart start;
+  start.arguments = arguments;
+  return CollectRun(StartProgram(start), pieces);
 }
 
 constexpr int kPipedRuns = 100;

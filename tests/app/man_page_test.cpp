@@ -12,21 +12,12 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/run_shell.h"
 
 namespace gj::test {
 namespace {
 
 const std::string kPage = std::string(GJ_SOURCE_DIR) + "/docs/gaussjordan.1";
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-bool ToolPresent(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 struct Rendering {
   std::string text;
@@ -37,9 +28,9 @@ struct Rendering {
 // Formats the page with groff, all warnings on, into plain text without overstriking.
 Rendering Render(const std::string& page) {
   TemporaryDirectory directory;
-  const std::string command = "groff -man -Tutf8 -ww -P-cbou " + Quoted(page) + " >" +
-                              Quoted(directory.File("page")) + " 2>" +
-                              Quoted(directory.File("warnings"));
+  const std::string command = "groff -man -Tutf8 -ww -P-cbou " + ShellQuoted(page) + " >" +
+                              ShellQuoted(directory.File("page")) + " 2>" +
+                              ShellQuoted(directory.File("warnings"));
   const int status = std::system(command.c_str());
   return {ReadWholeFile(directory.File("page")), ReadWholeFile(directory.File("warnings")),
           WIFEXITED(status) ? WEXITSTATUS(status) : -1};
@@ -48,7 +39,7 @@ Rendering Render(const std::string& page) {
 class ManPageTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!ToolPresent("groff")) GTEST_SKIP() << "groff is not installed";
+    if (!OnPath("groff")) GTEST_SKIP() << "groff is not installed";
   }
 };
 
@@ -78,7 +69,7 @@ TEST_F(ManPageTest, HasTheUsualSections) {
 
 // The install rules put a working program and a page that man can show under a fresh prefix.
 TEST_F(ManPageTest, InstallGivesTheProgramAndItsPage) {
-  if (!ToolPresent("cmake")) GTEST_SKIP() << "cmake is not on the PATH";
+  if (!OnPath("cmake")) GTEST_SKIP() << "cmake is not on the PATH";
   const std::string binary = GAUSSJORDAN_BINARY;
   // The program sits at the top of its build tree.
   const std::string buildRoot = binary.substr(0, binary.rfind('/'));
@@ -86,25 +77,25 @@ TEST_F(ManPageTest, InstallGivesTheProgramAndItsPage) {
 
   TemporaryDirectory prefix;
   const std::string log = prefix.File("install.log");
-  ASSERT_EQ(std::system(("cmake --install " + Quoted(buildRoot) + " --prefix " +
-                         Quoted(prefix.Path()) + " >" + Quoted(log) + " 2>&1")
+  ASSERT_EQ(std::system(("cmake --install " + ShellQuoted(buildRoot) + " --prefix " +
+                         ShellQuoted(prefix.Path()) + " >" + ShellQuoted(log) + " 2>&1")
                             .c_str()),
             0)
       << ReadWholeFile(log);
   const std::string version = prefix.File("version");
-  ASSERT_EQ(
-      std::system(
-          (Quoted(prefix.File("bin/gaussjordan")) + " --version >" + Quoted(version)).c_str()),
-      0);
+  ASSERT_EQ(std::system((ShellQuoted(prefix.File("bin/gaussjordan")) + " --version >" +
+                         ShellQuoted(version))
+                            .c_str()),
+            0);
   EXPECT_EQ(ReadWholeFile(version).rfind("gaussjordan ", 0), 0u);
 
   const Rendering installed = Render(prefix.File("share/man/man1/gaussjordan.1"));
   EXPECT_EQ(installed.warnings, "");
   EXPECT_EQ(installed.text, Render(kPage).text);
-  if (ToolPresent("man")) {
+  if (OnPath("man")) {
     const std::string shown = prefix.File("shown");
-    EXPECT_EQ(std::system(("man -l " + Quoted(prefix.File("share/man/man1/gaussjordan.1")) + " >" +
-                           Quoted(shown) + " 2>&1")
+    EXPECT_EQ(std::system(("man -l " + ShellQuoted(prefix.File("share/man/man1/gaussjordan.1")) +
+                           " >" + ShellQuoted(shown) + " 2>&1")
                               .c_str()),
               0);
     EXPECT_NE(ReadWholeFile(shown).find("GAUSSJORDAN(1)"), std::string::npos);
@@ -126,16 +117,16 @@ TEST_F(ManPageTest, ExamplesWorkAsPrinted) {
 
   TemporaryDirectory directory;
   const std::string binary = GAUSSJORDAN_BINARY;
-  const std::string setup = "cd " + Quoted(directory.Path()) +
-                            " && PATH=" + Quoted(binary.substr(0, binary.rfind('/'))) +
+  const std::string setup = "cd " + ShellQuoted(directory.Path()) +
+                            " && PATH=" + ShellQuoted(binary.substr(0, binary.rfind('/'))) +
                             ":\"$PATH\" && ";
   const std::string output = directory.File("output");
-  ASSERT_EQ(std::system((setup + examples[0] + " >" + Quoted(output)).c_str()), 0);
+  ASSERT_EQ(std::system((setup + examples[0] + " >" + ShellQuoted(output)).c_str()), 0);
   EXPECT_NE(ReadWholeFile(output).find("DETERMINANT =  5.0000000000E+00\r\n"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(directory.File("SYS.DAT")),
             "2\r\n 2.0000000000E+00\r\n 1.0000000000E+00\r\n 1.0000000000E+00\r\n"
             " 3.0000000000E+00\r\n 3.0000000000E+00\r\n 4.0000000000E+00\r\n");
-  ASSERT_EQ(std::system((setup + examples[1] + " >" + Quoted(output)).c_str()), 0);
+  ASSERT_EQ(std::system((setup + examples[1] + " >" + ShellQuoted(output)).c_str()), 0);
   EXPECT_NE(ReadWholeFile(output).find("SOLUTION:\r\n\r\n 1:     1.0000 \r\n 2:     1.0000 \r\n"),
             std::string::npos);
 }
@@ -161,14 +152,15 @@ TEST_F(ManPageTest, CommandExamplesPrintWhatIsShown) {
   }
   ASSERT_GE(shown.size(), 3u);
   const std::string binary = GAUSSJORDAN_BINARY;
-  const std::string setup = "cd " + Quoted(GJ_SOURCE_DIR) +
-                            " && PATH=" + Quoted(binary.substr(0, binary.rfind('/'))) +
+  const std::string setup = "cd " + ShellQuoted(GJ_SOURCE_DIR) +
+                            " && PATH=" + ShellQuoted(binary.substr(0, binary.rfind('/'))) +
                             ":\"$PATH\" && ";
   TemporaryDirectory directory;
   for (const auto& [command, output] : shown) {
     const std::string printed = directory.File("printed");
     EXPECT_EQ(
-        std::system((setup + "(" + command + ") 2>&1 | sed 's/ *$//' >" + Quoted(printed)).c_str()),
+        std::system(
+            (setup + "(" + command + ") 2>&1 | sed 's/ *$//' >" + ShellQuoted(printed)).c_str()),
         0);
     EXPECT_EQ(ReadWholeFile(printed), output) << command;
   }

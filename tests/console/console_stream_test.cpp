@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -243,10 +242,9 @@ std::string ReadTerminal(int master, std::size_t size) {
 TEST(TerminalOutput, ControlAndHighBytesShowAsGlyphs) {
   const test::PseudoTerminal pty = test::OpenPseudoTerminal();
   ASSERT_TRUE(pty.Opened());
-  const int master = pty.master;
-  const int slave = pty.terminal;
-  termios raw{};
-  ASSERT_EQ(tcgetattr(slave, &raw), 0);
+  const int master = pty.Master();
+  const int slave = pty.Terminal();
+  termios raw = pty.Settings();
   cfmakeraw(&raw);  // the terminal passes on exactly what the console writes
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
   {
@@ -270,8 +268,6 @@ TEST(TerminalOutput, ControlAndHighBytesShowAsGlyphs) {
     expected += "\xe2\x86\x90[2J\xc2\xb1";  // an escape written as text is shown as "←"; F1h is "±"
     EXPECT_EQ(ReadTerminal(master, expected.size()), expected);
   }
-  close(slave);
-  close(master);
 }
 
 // A console writing into a pipe that nobody reads any more.
@@ -340,10 +336,9 @@ void ThrowUncaught() {
 TEST(UncaughtException, RestoresTheTerminalAndRemovesTheTemporaryFile) {
   const test::PseudoTerminal pty = test::OpenPseudoTerminal();
   ASSERT_TRUE(pty.Opened());
-  const int master = pty.master;
-  const int slave = pty.terminal;
-  termios before{};
-  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  const int master = pty.Master();
+  const int slave = pty.Terminal();
+  const termios& before = pty.Settings();
   char path[] = "/tmp/gj-terminate-XXXXXX";
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
@@ -375,8 +370,6 @@ TEST(UncaughtException, RestoresTheTerminalAndRemovesTheTemporaryFile) {
   const bool removed = access(path, F_OK) != 0;
   EXPECT_TRUE(removed);
   if (!removed) unlink(path);
-  close(master);
-  close(slave);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <pty.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "bytes/control_bytes.h"
 #include "console/descriptor_console.h"
 #include "support/pseudo_terminal.h"
+#include "support/signal_action.h"
 
 namespace gj {
 namespace {
@@ -48,23 +48,32 @@ void Interrupted(int) {}
 
 class EscapeDelayTest : public testing::TestWithParam<WakeUpCase> {};
 
+// /dev/null as the screen, closed when it goes.
+class NullScreen {
+ public:
+  NullScreen() : fd_(open("/dev/null", O_WRONLY | O_CLOEXEC)) {}
+  ~NullScreen() {
+    if (fd_ >= 0) close(fd_);
+  }
+  NullScreen(const NullScreen&) = delete;
+  NullScreen& operator=(const NullScreen&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 TEST_P(EscapeDelayTest, CountsFromTheEscAcrossWakeUps) {
   const test::PseudoTerminal pty = test::OpenPseudoTerminal();
   ASSERT_TRUE(pty.Opened());
-  const int master = pty.master;
-  const int slave = pty.terminal;
-  const int screen = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(screen, 0);
-  struct sigaction interrupt {};
-  struct sigaction previous {};
-  interrupt.sa_handler = Interrupted;
-  sigemptyset(&interrupt.sa_mask);
-  sigaction(kInterruptingSignal, &interrupt, &previous);
+  const NullScreen screen;
+  ASSERT_GE(screen.Fd(), 0);
+  const test::ScopedSignalAction interrupt(kInterruptingSignal, Interrupted);
   {
-    DescriptorConsole console(slave, screen);
+    DescriptorConsole console(pty.Terminal(), screen.Fd());
     console.Start();
     ASSERT_TRUE(console.TerminalMode());
-    ASSERT_EQ(write(master, "\x1b", 1), 1);
+    ASSERT_EQ(write(pty.Master(), "\x1b", 1), 1);
 
     const pthread_t reader = pthread_self();
     std::atomic<bool> keyCame = false;
@@ -86,10 +95,6 @@ TEST_P(EscapeDelayTest, CountsFromTheEscAcrossWakeUps) {
     EXPECT_LT(wokenUp, kWakeUps) << "the Esc came only after the last wake-up";
     console.Finish();
   }
-  sigaction(kInterruptingSignal, &previous, nullptr);
-  close(screen);
-  close(slave);
-  close(master);
 }
 
 INSTANTIATE_TEST_SUITE_P(WakeUps, EscapeDelayTest,

@@ -7,7 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -205,19 +204,6 @@ TEST(JobControl, RedirectedOutputGetsNoLineEndBeforeTheEnd) {
   EXPECT_EQ(run.Wait(), kSignalExitBase + SIGTERM);
   EXPECT_EQ(run.Rest(), "");
   EXPECT_TRUE(SameSettings(run.Settings(), run.Before()));
-}
-
-bool OnPath(std::string_view program) {
-  const char* path = std::getenv("PATH");
-  std::string_view directories = path != nullptr ? path : "";
-  while (!directories.empty()) {
-    const std::size_t colon = directories.find(':');
-    const std::string candidate =
-        std::string(directories.substr(0, colon)) + "/" + std::string(program);
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
-  }
-  return false;
 }
 
 struct CommandLineCase {

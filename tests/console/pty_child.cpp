@@ -25,7 +25,6 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(10);  // only reached when a test fails
 constexpr int kPollMilliseconds = 20;
 constexpr int kCannotStart = 126;
-constexpr int kCannotExecute = 127;
 
 // What the job shell reports, and what it is told.
 constexpr int kJobStarted = 1;
@@ -50,10 +49,6 @@ std::string Escaped(std::string_view text) {
   return shown;
 }
 
-int ExitCodeOf(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalExitBase + WTERMSIG(status);
-}
-
 void Report(int eventFd, int kind, int value) {
   const std::array<int, 2> event{kind, value};
   if (write(eventFd, event.data(), sizeof event) != static_cast<ssize_t>(sizeof event)) {
@@ -71,7 +66,7 @@ void Report(int eventFd, int kind, int value) {
   } else {
     execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
   }
-  _exit(kCannotExecute);
+  _exit(kExecFailed);
 }
 
 // The process in `group` that runs the built program, from /proc/PID/stat ("PID (NAME) STATE
@@ -179,43 +174,40 @@ ChildRun::ChildRun(Kind kind, ChildStart start) : kind_(kind), start_(start) {
 }
 
 void ChildRun::StartProgram(Kind kind) {
-  int childIn = -1;
-  int childOut = -1;
+  PseudoTerminal pty;  // its terminal side closed here once the child has it
+  std::array<int, 2> toChild{-1, -1};
+  std::array<int, 2> fromChild{-1, -1};
   if (kind == Kind::kTerminal) {
-    const PseudoTerminal pty = OpenPseudoTerminal();
-    inputFd_ = pty.master;
-    childIn = pty.terminal;
-    before_ = pty.settings;
+    pty = OpenPseudoTerminal();
+    before_ = pty.Settings();
+    inputFd_ = pty.ReleaseMaster();
     outputFd_ = inputFd_;
   } else {
-    std::array<int, 2> toChild{};
-    std::array<int, 2> fromChild{};
     EXPECT_EQ(pipe2(toChild.data(), O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(fromChild.data(), O_CLOEXEC), 0);
-    childIn = toChild[0];
     inputFd_ = toChild[1];
-    childOut = fromChild[1];
     outputFd_ = fromChild[0];
   }
   pid_ = fork();
   if (pid_ == 0) {
     if (kind == Kind::kTerminal) {
-      if (login_tty(childIn) != 0) _exit(kCannotStart);
+      if (login_tty(pty.Terminal()) != 0) _exit(kCannotStart);
     } else {
-      dup2(childIn, STDIN_FILENO);
-      dup2(childOut, STDOUT_FILENO);
+      dup2(toChild[0], STDIN_FILENO);
+      dup2(fromChild[1], STDOUT_FILENO);
     }
     ExecProgram(start_);
   }
-  close(childIn);
-  if (childOut >= 0) close(childOut);
+  if (kind != Kind::kTerminal) {
+    close(toChild[0]);
+    close(fromChild[1]);
+  }
 }
 
 void ChildRun::StartJob(Kind kind) {
-  const PseudoTerminal pty = OpenPseudoTerminal();
-  inputFd_ = pty.master;
-  const int terminal = pty.terminal;
-  before_ = pty.settings;
+  PseudoTerminal pty = OpenPseudoTerminal();
+  before_ = pty.Settings();
+  inputFd_ = pty.ReleaseMaster();
   outputFd_ = inputFd_;
   int programOutput = -1;
   if (kind == Kind::kOutputToPipeJob) {
@@ -230,10 +222,10 @@ void ChildRun::StartJob(Kind kind) {
   EXPECT_EQ(pipe2(events.data(), O_CLOEXEC), 0);
   shellPid_ = fork();
   if (shellPid_ == 0) {
-    RunJobShell(terminal, kind != Kind::kBackgroundJob, start_, programOutput, commands[0],
+    RunJobShell(pty.Terminal(), kind != Kind::kBackgroundJob, start_, programOutput, commands[0],
                 events[1]);
   }
-  close(terminal);
+  close(pty.ReleaseTerminal());  // the job shell's from now on
   if (programOutput >= 0) close(programOutput);
   close(commands[0]);
   close(events[1]);
@@ -245,20 +237,18 @@ void ChildRun::StartJob(Kind kind) {
 }
 
 void ChildRun::StartShell() {
-  const PseudoTerminal pty = OpenPseudoTerminal();
-  inputFd_ = pty.master;
-  const int terminal = pty.terminal;
+  PseudoTerminal pty = OpenPseudoTerminal();
+  inputFd_ = pty.ReleaseMaster();
   outputFd_ = inputFd_;
   pid_ = fork();
   if (pid_ == 0) {
-    if (login_tty(terminal) != 0) _exit(kCannotStart);
+    if (login_tty(pty.Terminal()) != 0) _exit(kCannotStart);
     setenv("PS1", "$ ", 1);
     setenv("HISTFILE", "/dev/null", 1);
     execlp("bash", "bash", "--norc", "--noprofile", "--noediting", "+o", "history", "-i",
            static_cast<char*>(nullptr));
-    _exit(kCannotExecute);
+    _exit(kExecFailed);
   }
-  close(terminal);
 }
 
 ChildRun::~ChildRun() {

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/run_program.h"
+
 namespace gj::test {
 
 // What the program writes on a terminal: the clear-screen sequence, and the line end after a
 // menu key's echo with the empty line below it.
 inline const std::string kClear = "\x1b[H\x1b[2J";
 inline const std::string kEchoGap = "\r\n\r\n";
-// A signal's end shows as 128 plus its number in the exit status.
-inline constexpr int kSignalExitBase = 128;
 
 bool SameSettings(const termios& a, const termios& b);
 // Raw mode as the console sets it; a failure names the flags that are wrong.
@@ -64,7 +64,7 @@ class ChildRun {
   std::string Rest() const { return output_.substr(seen_); }
 
   // Waits for the end of the program (for kInteractiveShell and under a shell: of the shell); its
-  // exit code, or 128 + the signal that ended it.
+  // exit code as ExitCodeOf gives it.
   int Wait();
 
   // The jobs only, through their shell: waits until the program (under a shell: that shell) stops

@@ -162,7 +162,7 @@ TEST(StreamMode, WriteFailureEndsWithTheRunTimeError) {
     dup2(full, STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
     execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
+    _exit(kExecFailed);
   }
   close(errors[1]);
   std::string report;

@@ -2,7 +2,7 @@
 // Exact rationals for the accuracy tests: every Real6 is an integer times a power of two, and so
 // is every sum and product of them. A value is n x 2^e, with n a big integer held as a sign and
 // a magnitude in 32-bit digits. Written apart from the number core: a Real6 is decoded from its
-// bytes here.
+// bytes by the tests' own decoding (support/real6_rational.h).
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numeric/real6.h"
+#include "support/real6_rational.h"
 
 namespace gj::test {
 
@@ -19,17 +20,12 @@ class Dyadic {
 
   static Dyadic FromReal6(Real6 x) {
     Dyadic d;
-    const int exponentByte = x.bytes[0];
-    if (exponentByte == 0) return d;
-    std::uint64_t significand = std::uint64_t{1} << 39;
-    for (int k = 1; k <= 5; ++k) {
-      const std::uint64_t byte = k == 5 ? (x.bytes[5] & 0x7F) : x.bytes[static_cast<size_t>(k)];
-      significand |= byte << (8 * (k - 1));
-    }
-    d.digits_ = {static_cast<std::uint32_t>(significand),
-                 static_cast<std::uint32_t>(significand >> 32)};
-    d.exponent_ = exponentByte - 129 - 39;
-    d.negative_ = (x.bytes[5] & 0x80) != 0;
+    const Real6Parts parts = PartsOfReal6(x);
+    if (parts.significand == 0) return d;
+    d.digits_ = {static_cast<std::uint32_t>(parts.significand),
+                 static_cast<std::uint32_t>(parts.significand >> 32)};
+    d.exponent_ = parts.unitExponent;
+    d.negative_ = parts.negative;
     return d;
   }
 

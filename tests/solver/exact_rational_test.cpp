@@ -12,20 +12,15 @@
 #include <vector>
 
 #include "matrix_builder.h"
+#include "support/real6_rational.h"
 
 namespace gj {
 namespace {
 
-constexpr std::uint64_t kOne = std::uint64_t{1} << 39;  // the significand of a power of two
 constexpr std::uint64_t kLargestSignificand = (std::uint64_t{1} << 40) - 1;
 
-// 2^power as a rational.
-mpq_class PowerOfTwo(long power) {
-  mpq_class q = 1;
-  if (power >= 0) mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
-  if (power < 0) mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
-  return q;
-}
+using test::kOneSignificand;
+using test::PowerOfTwo;
 
 struct RoundingCase {
   std::string_view name;
@@ -45,8 +40,8 @@ std::vector<RoundingCase> RoundingCases() {
   const mpq_class halfUnit = PowerOfTwo(-40);  // half the last place of 1
   const mpq_class hair = PowerOfTwo(-80);
   return {
-      {"One", one, Value(false, 129, kOne)},
-      {"MinusOne", -one, Value(true, 129, kOne)},
+      {"One", one, Value(false, 129, kOneSignificand)},
+      {"MinusOne", -one, Value(true, 129, kOneSignificand)},
       {"Zero", mpq_class(0), kZero},
       {"TenToTheTwelveExactly", mpq_class(1'000'000'000'000), Value(false, 168, 1'000'000'000'000)},
       {"OneThird", mpq_class(1, 3), Value(false, 127, 733'007'751'851)},
@@ -54,14 +49,14 @@ std::vector<RoundingCase> RoundingCases() {
       {"MinusTwoThirds", mpq_class(-2, 3), Value(true, 128, 733'007'751'851)},
       // Halfway between two Real6 values goes away from zero, also from an odd significand where
       // the even neighbour lies below.
-      {"TieAboveOne", one + halfUnit, Value(false, 129, kOne + 1)},
-      {"TieBelowMinusOne", -(one + halfUnit), Value(true, 129, kOne + 1)},
-      {"TieFromOddSignificand", one + 5 * halfUnit, Value(false, 129, kOne + 3)},
-      {"JustBelowTie", one + halfUnit - hair, Value(false, 129, kOne)},
-      {"JustAboveTie", one + halfUnit + hair, Value(false, 129, kOne + 1)},
-      {"NegativeJustBelowTie", -(one + halfUnit - hair), Value(true, 129, kOne)},
+      {"TieAboveOne", one + halfUnit, Value(false, 129, kOneSignificand + 1)},
+      {"TieBelowMinusOne", -(one + halfUnit), Value(true, 129, kOneSignificand + 1)},
+      {"TieFromOddSignificand", one + 5 * halfUnit, Value(false, 129, kOneSignificand + 3)},
+      {"JustBelowTie", one + halfUnit - hair, Value(false, 129, kOneSignificand)},
+      {"JustAboveTie", one + halfUnit + hair, Value(false, 129, kOneSignificand + 1)},
+      {"NegativeJustBelowTie", -(one + halfUnit - hair), Value(true, 129, kOneSignificand)},
       // Rounding up from all ones carries into the exponent.
-      {"CarryIntoExponent", 2 - halfUnit, Value(false, 130, kOne)},
+      {"CarryIntoExponent", 2 - halfUnit, Value(false, 130, kOneSignificand)},
       {"BelowCarry", 2 - halfUnit - hair, Value(false, 129, kLargestSignificand)},
       // The top of the range: the largest Real6 is 2^127 - 2^87; halfway above it is overflow.
       {"Largest", PowerOfTwo(127) - PowerOfTwo(87), Value(false, 255, kLargestSignificand)},
@@ -72,9 +67,9 @@ std::vector<RoundingCase> RoundingCases() {
       {"MinusTwoTo127", -PowerOfTwo(127), kOverflow},
       {"TwoTo400", PowerOfTwo(400), kOverflow},
       // The bottom: 2^-128 is the smallest; halfway below it rounds up to it, anything less is 0.
-      {"Smallest", PowerOfTwo(-128), Value(false, 1, kOne)},
-      {"MinusSmallest", -PowerOfTwo(-128), Value(true, 1, kOne)},
-      {"UnderflowTie", PowerOfTwo(-128) - PowerOfTwo(-169), Value(false, 1, kOne)},
+      {"Smallest", PowerOfTwo(-128), Value(false, 1, kOneSignificand)},
+      {"MinusSmallest", -PowerOfTwo(-128), Value(true, 1, kOneSignificand)},
+      {"UnderflowTie", PowerOfTwo(-128) - PowerOfTwo(-169), Value(false, 1, kOneSignificand)},
       {"JustBelowUnderflowTie", PowerOfTwo(-128) - PowerOfTwo(-169) - PowerOfTwo(-300), kZero},
       {"TwoToMinus129", PowerOfTwo(-129), kZero},
       {"MinusTenToMinus63", -mpq_class(1, mpz_class("1" + std::string(63, '0'))), kZero},
@@ -110,7 +105,7 @@ TEST(Real6ToRational, IsTheSignificandTimesItsPowerOfTwo) {
             "329853488333/549755813888");
   EXPECT_EQ(Real6ToRational(Real6Pack(false, 255, kLargestSignificand)),
             PowerOfTwo(127) - PowerOfTwo(87));
-  EXPECT_EQ(Real6ToRational(Real6Pack(true, 1, kOne)), -PowerOfTwo(-128));
+  EXPECT_EQ(Real6ToRational(Real6Pack(true, 1, kOneSignificand)), -PowerOfTwo(-128));
 }
 
 TEST(Real6ToRational, RoundsBackToItself) {

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -15,6 +13,7 @@
 
 #include "solver/exact_rational.h"
 #include "solver/modular_arithmetic.h"
+#include "support/hilbert.h"
 #include "support/rational_reference.h"
 
 namespace gj::test {
@@ -102,7 +101,6 @@ TEST_P(ExactSolverTest, GivesTheFractionTextsAndRoundedValues) {
   }
 }
 
-constexpr std::uint64_t kOne = std::uint64_t{1} << 39;
 constexpr Real6Result kOverflow{Real6{}, Real6Status::Overflow};
 
 Real6Result Rounded(bool negative, int exponent, std::uint64_t significand) {
@@ -146,7 +144,7 @@ std::vector<SystemCase> Cases() {
        "-1208925819614629174706176",
        {"1099511627777/1099511627776", "-1099511627777/1099511627776"},
        std::nullopt,
-       {Rounded(false, 129, kOne + 1), Rounded(true, 129, kOne + 1)}},
+       {Rounded(false, 129, kOneSignificand + 1), Rounded(true, 129, kOneSignificand + 1)}},
       {"EitherSideOfTheTie",
        2,
        {"1099511627776", "0", "0", "1099511627776", "1099511627777.0000001",
@@ -154,7 +152,7 @@ std::vector<SystemCase> Cases() {
        "1208925819614629174706176",
        {"10995116277770000001/10995116277760000000", "10995116277769999999/10995116277760000000"},
        std::nullopt,
-       {Rounded(false, 129, kOne + 1), Rounded(false, 129, kOne)}},
+       {Rounded(false, 129, kOneSignificand + 1), Rounded(false, 129, kOneSignificand)}},
       {"NearlySingular",
        2,
        {"1", "1", "1", "1.000000000000000000000000000001", "2", "2.000000000000000000000000000001"},
@@ -189,25 +187,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ExactSolverTest, testing::ValuesIn(Cases()),
                            return info.param.name;
                          });
 
-// The Hilbert matrix of order n, a(i, j) = 1/(i + j - 1), each value written with 15 significant
-// digits; B all ones.
-std::vector<std::string> HilbertSystem(int n) {
-  std::vector<std::string> values;
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      std::array<char, 32> text{};
-      std::snprintf(text.data(), text.size(), "%.14E", 1.0 / (i + j - 1));
-      values.emplace_back(text.data());
-    }
-  }
-  values.insert(values.end(), static_cast<std::size_t>(n), "1");
-  return values;
-}
-
 class HilbertTest : public testing::TestWithParam<int> {};
 
 TEST_P(HilbertTest, GivesTheReferenceRationals) {
-  ExpectSolvedLikeTheReference(GetParam(), HilbertSystem(GetParam()));
+  ExpectSolvedLikeTheReference(GetParam(), HilbertValues(GetParam(), HilbertNotation::kScientific));
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, HilbertTest, testing::Range(2, 13));
@@ -288,11 +271,12 @@ TEST(ExactSolver, RefusesAnOrderOrValueCountOutOfRange) {
 // reach the next.
 TEST(ExactSolver, ReusedGivesWhatAFreshSolverGives) {
   ExactSolver solver;
-  const std::vector<std::vector<std::string>> systems = {SeededSystem(7, 30, 1),
-                                                         {"1", "2", "2", "4", "3", "7"},
-                                                         SeededSystem(3, 3, 2),
-                                                         HilbertSystem(5),
-                                                         SeededSystem(7, 30, 1)};
+  const std::vector<std::vector<std::string>> systems = {
+      SeededSystem(7, 30, 1),
+      {"1", "2", "2", "4", "3", "7"},
+      SeededSystem(3, 3, 2),
+      HilbertValues(5, HilbertNotation::kScientific),
+      SeededSystem(7, 30, 1)};
   for (const std::vector<std::string>& system : systems) {
     const int n = system.size() == 6 ? 2 : system.size() == 12 ? 3 : system.size() == 30 ? 5 : 7;
     const ExactSolution reused = solver.Solve(n, Tokens(system), {true, true});

@@ -1,8 +1,8 @@
 #pragma once
 // The exact tests' reference: values read from their texts straight into rationals, and plain
 // rational Gauss-Jordan elimination with partial pivoting (the largest magnitude in the column),
-// written apart from the solver's integer and modular arithmetic. Also an independent check of
-// the rounding to Real6, by the two neighbours of the rounded value.
+// written apart from the solver's integer and modular arithmetic. Also the check of a rounding to
+// Real6 of real6_rational.h as test expectations.
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "numeric/real6.h"
+#include "support/real6_rational.h"
 
 namespace gj::test {
 
@@ -122,48 +123,23 @@ inline ReferenceAnswer ReferenceSolve(int order, const std::vector<mpq_class>& v
   return answer;
 }
 
-inline mpq_class PowerOfTwo(long power) {
-  mpq_class q = 1;
-  if (power >= 0) mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
-  if (power < 0) mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
-  return q;
-}
-
-// The value of a Real6 from its bytes: 2^39 + fraction, times 2^(exponent - 168).
-inline mpq_class DecodedReal6(Real6 x) {
-  if (x.bytes[0] == 0) return 0;
-  std::uint64_t significand = std::uint64_t{1} << 39;
-  for (int k = 1; k <= 5; ++k) {
-    const std::uint64_t byte = k == 5 ? (x.bytes[5] & 0x7F) : x.bytes[static_cast<std::size_t>(k)];
-    significand |= byte << (8 * (k - 1));
-  }
-  const mpq_class value =
-      mpq_class(mpz_class(static_cast<unsigned long>(significand))) * PowerOfTwo(x.bytes[0] - 168);
-  return (x.bytes[5] & 0x80) != 0 ? mpq_class(-value) : value;
-}
-
-// `rounded` is q rounded to nearest with ties away from zero: q lies within half the gap to each
-// neighbour of the rounded value (the lower gap is half as wide at a power of two), a tie on the
-// far side; beyond the largest value's upper half gap it is Overflow, below the smallest value's
-// lower half gap it is 0.
+// `rounded` is q rounded to nearest with ties away from zero (RoundedOnce), each condition
+// checked on its own.
 inline void ExpectRoundedOnce(const mpq_class& q, const Real6Result& rounded) {
   const mpq_class magnitude = abs(q);
-  if (magnitude >= PowerOfTwo(127) - PowerOfTwo(86)) {
+  if (magnitude >= OverflowBound()) {
     EXPECT_EQ(rounded.status, Real6Status::Overflow) << q.get_str();
     return;
   }
   ASSERT_EQ(rounded.status, Real6Status::Ok) << q.get_str();
-  if (magnitude < PowerOfTwo(-128) - PowerOfTwo(-169)) {
+  if (magnitude < UnderflowBound()) {
     EXPECT_TRUE(rounded.value == Real6{}) << q.get_str();
     return;
   }
-  const mpq_class value = DecodedReal6(rounded.value);
-  EXPECT_EQ(sgn(value), sgn(q)) << q.get_str();
-  const mpq_class unit = PowerOfTwo(rounded.value.bytes[0] - 168);
-  const bool powerOfTwo = abs(value) == PowerOfTwo(rounded.value.bytes[0] - 129);
-  const mpq_class lowerGap = powerOfTwo ? mpq_class(unit / 2) : unit;
-  EXPECT_GE(magnitude, abs(value) - lowerGap / 2) << q.get_str();
-  EXPECT_LT(magnitude, abs(value) + unit / 2) << q.get_str();
+  EXPECT_EQ(sgn(DecodedReal6(rounded.value)), sgn(q)) << q.get_str();
+  const RoundingInterval interval = RoundsTo(rounded.value);
+  EXPECT_GE(magnitude, interval.lowest) << q.get_str();
+  EXPECT_LT(magnitude, interval.above) << q.get_str();
 }
 
 }  // namespace gj::test

@@ -1,95 +1,28 @@
 #include "support/run_program.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "support/child_process.h"
+
 namespace gj::test {
-namespace {
 
-void CloseIfOpen(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
+int ExitCodeOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : kSignalExitBase + WTERMSIG(waitStatus);
 }
-
-// Feeds the child's standard input and drains its two outputs without blocking on either.
-void Exchange(int in, int out, int err, std::string_view input, ProgramRun& run) {
-  std::size_t written = 0;
-  if (input.empty()) CloseIfOpen(in);
-  char buffer[65536];
-  while (out >= 0 || err >= 0) {
-    pollfd fds[3] = {{out, POLLIN, 0}, {err, POLLIN, 0}, {in, POLLOUT, 0}};
-    if (poll(fds, 3, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int k = 0; k < 2; ++k) {
-      int& fd = k == 0 ? out : err;
-      if (fd < 0 || fds[k].revents == 0) continue;
-      ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        CloseIfOpen(fd);
-      } else {
-        (k == 0 ? run.output : run.errors).append(buffer, static_cast<std::size_t>(n));
-      }
-    }
-    if (in >= 0 && fds[2].revents != 0) {
-      ssize_t n = write(in, input.data() + written, input.size() - written);
-      if (n <= 0) {
-        CloseIfOpen(in);
-      } else {
-        written += static_cast<std::size_t>(n);
-        if (written == input.size()) CloseIfOpen(in);
-      }
-    }
-  }
-  CloseIfOpen(in);
-}
-
-}  // namespace
 
 ProgramRun RunProgram(std::string_view input, const std::string& directory) {
-  int toChild[2], fromChild[2], errFromChild[2];
-  if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0 ||
-      pipe2(errFromChild, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(toChild[0], 0);
-    dup2(fromChild[1], 1);
-    dup2(errFromChild[1], 2);
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-    signal(SIGPIPE, SIG_DFL);
-    execl(GAUSSJORDAN_BINARY, GAUSSJORDAN_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(toChild[0]);
-  close(fromChild[1]);
-  close(errFromChild[1]);
-  // A child that stops reading must not kill the test with SIGPIPE.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction old {};
-  sigaction(SIGPIPE, &ignore, &old);
-  ProgramRun run;
-  Exchange(toChild[1], fromChild[0], errFromChild[0], input, run);
-  sigaction(SIGPIPE, &old, nullptr);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  ProgramStart start;
+  start.directory = directory;
+  return CollectRun(StartProgram(start), WholeInput(input));
 }
 
 TemporaryDirectory::TemporaryDirectory() {
@@ -113,6 +46,17 @@ std::string ReadWholeFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string ReadFromStart(int fd) {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  off_t offset = 0;
+  for (ssize_t count = 0; (count = pread(fd, buffer.data(), buffer.size(), offset)) > 0;) {
+    text.append(buffer.data(), static_cast<std::size_t>(count));
+    offset += count;
+  }
+  return text;
 }
 
 std::vector<std::string> DirectoryEntries(const std::string& path) {

@@ -7,10 +7,18 @@
 
 namespace gj::test {
 
+// A child that could not start the program ends with this status, as a shell's does.
+inline constexpr int kExecFailed = 127;
+// A signal's end shows as 128 plus its number in the exit status.
+inline constexpr int kSignalExitBase = 128;
+
+// The exit status of a waitpid status, or kSignalExitBase + the signal that ended the process.
+int ExitCodeOf(int waitStatus);
+
 struct ProgramRun {
   std::string output;  // everything written to standard output
   std::string errors;  // everything written to standard error
-  int exitCode = -1;   // the exit status, or 128 + the signal number when a signal ended it
+  int exitCode = -1;   // as ExitCodeOf gives it
 };
 
 // Runs the program in stream mode (standard input is a pipe fed with `input`), in the working
@@ -32,6 +40,9 @@ class TemporaryDirectory {
 };
 
 std::string ReadWholeFile(const std::string& path);
+// The bytes of the open file `fd` from its start; its offset stays where it is (a memory file that
+// is still being written).
+std::string ReadFromStart(int fd);
 // The names of every entry of a directory (hidden ones included), sorted.
 std::vector<std::string> DirectoryEntries(const std::string& path);
 void WriteWholeFile(const std::string& path, std::string_view bytes);

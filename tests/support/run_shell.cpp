@@ -1,6 +1,7 @@
 #include "support/run_shell.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -10,6 +11,20 @@ std::string ShellQuoted(std::string_view text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
+}
+
+bool OnPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "";
+  while (!directories.empty()) {
+    const std::size_t colon = directories.find(':');
+    const std::string_view directory = directories.substr(0, colon);
+    const std::string candidate =
+        std::string(directory.empty() ? "." : directory) + "/" + std::string(program);
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
+  }
+  return false;
 }
 
 ProgramRun RunShell(const std::string& command, const TemporaryDirectory& directory,

@@ -11,6 +11,10 @@ namespace gj::test {
 // The text in single quotes, safe as one shell word.
 std::string ShellQuoted(std::string_view text);
 
+// Whether an executable file of that name is in a directory of $PATH (an empty entry is the
+// current directory), as a shell would find the command.
+bool OnPath(std::string_view program);
+
 // Runs `command` with sh in `directory`, its standard input from `input`, and the built program
 // exported as $GAUSSJORDAN. The files .input, .output and .errors in the directory carry the
 // streams.

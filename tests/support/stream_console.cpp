@@ -5,20 +5,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "support/run_program.h"
+
 namespace gj::test {
 namespace {
-
-std::string ReadFromStart(int fd) {
-  std::string text;
-  char buffer[4096];
-  off_t offset = 0;
-  ssize_t count = 0;
-  while ((count = pread(fd, buffer, sizeof buffer, offset)) > 0) {
-    text.append(buffer, static_cast<std::size_t>(count));
-    offset += count;
-  }
-  return text;
-}
 
 void WriteFully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
