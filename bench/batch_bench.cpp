@@ -20,9 +20,9 @@
 #include "data/data_file.h"
 #include "data/system_read.h"
 #include "fixtures.h"
-#include "numeric/string_stream.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
+#include "text/string_stream.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "numeric/real_text.h"
-#include "numeric/string_stream.h"
+#include "text/string_stream.h"
 
 namespace gj::bench {
 namespace {

@@ -18,10 +18,10 @@
 #include "data/data_file.h"
 #include "data/system_read.h"
 #include "numeric/decimal_token.h"
-#include "numeric/string_stream.h"
 #include "solver/exact_rational.h"
 #include "solver/exact_solver.h"
 #include "support/real6_rational.h"
+#include "text/string_stream.h"
 
 namespace {
 

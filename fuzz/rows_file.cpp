@@ -13,8 +13,8 @@
 #include "data/data_file.h"
 #include "data/system_read.h"
 #include "numeric/decimal_token.h"
-#include "numeric/string_stream.h"
 #include "numeric/token_read.h"
+#include "text/string_stream.h"
 #include "workspace/workspace.h"
 
 namespace {

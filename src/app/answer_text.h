@@ -5,7 +5,7 @@
 #include <string>
 
 #include "numeric/real6.h"
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 #include "workspace/workspace.h"
 
 namespace gj {

@@ -13,8 +13,8 @@
 #include "app/output_buffer.h"
 #include "data/system_read.h"
 #include "numeric/real6.h"
-#include "numeric/text_stream.h"
 #include "solver/exact_solver.h"
+#include "text/text_stream.h"
 #include "workspace/workspace.h"
 
 namespace gj {

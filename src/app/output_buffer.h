@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 namespace gj {
 

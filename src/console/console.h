@@ -7,7 +7,7 @@
 // Ended() so that the program winds down.
 
 #include "console/keystroke.h"
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 namespace gj {
 

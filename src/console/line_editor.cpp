@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "bytes/control_bytes.h"
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 namespace gj {
 namespace {

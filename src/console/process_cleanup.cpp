@@ -9,9 +9,9 @@
 
 #include "bytes/write_all.h"
 #include "console/terminal.h"
-#include "numeric/text_stream.h"
 #include "process/ending_signals.h"
 #include "process/temporary_registry.h"
+#include "text/text_stream.h"
 
 namespace gj {
 namespace {

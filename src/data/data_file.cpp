@@ -6,9 +6,9 @@
 #include "data/rows_file.h"
 #include "numeric/integer_text.h"
 #include "numeric/real_text.h"
-#include "numeric/string_stream.h"
-#include "numeric/text_lines.h"
 #include "numeric/token_read.h"
+#include "text/string_stream.h"
+#include "text/text_lines.h"
 
 namespace gj {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "data/file_source.h"
 #include "data/system_read.h"
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 #include "workspace/workspace.h"
 
 namespace gj {

@@ -9,7 +9,7 @@
 // the input holds exactly N rows. Each number has the data file's syntax and gives the same Real6.
 
 #include "data/system_read.h"
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 namespace gj {
 

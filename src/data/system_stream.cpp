@@ -2,8 +2,8 @@
 
 #include "bytes/control_bytes.h"
 #include "data/data_file.h"
-#include "numeric/text_lines.h"
 #include "numeric/token_read.h"
+#include "text/text_lines.h"
 
 namespace gj {
 namespace {

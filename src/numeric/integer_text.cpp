@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "bytes/ascii.h"
-#include "numeric/text_field.h"
+#include "text/text_field.h"
 
 namespace gj {
 

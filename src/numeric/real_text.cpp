@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "numeric/real6.h"
-#include "numeric/text_field.h"
 #include "numeric/wide_integer.h"
+#include "text/text_field.h"
 
 namespace gj {
 

@@ -7,7 +7,7 @@
 
 #include "numeric/integer_text.h"
 #include "numeric/real6.h"
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 namespace gj {
 

@@ -5,7 +5,7 @@
 #include "bytes/control_bytes.h"
 #include "numeric/integer_text.h"
 #include "numeric/real_parse.h"
-#include "numeric/text_lines.h"
+#include "text/text_lines.h"
 
 namespace gj {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "numeric/conversion.h"
 #include "numeric/real6.h"
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 namespace gj {
 

@@ -11,7 +11,7 @@
 #include "data/file_name.h"
 #include "data/file_source.h"
 #include "data/system_read.h"
-#include "numeric/text_lines.h"
+#include "text/text_lines.h"
 
 namespace gj {
 namespace {

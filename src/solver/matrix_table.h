@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "numeric/real_text.h"
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 #include "workspace/workspace.h"
 
 namespace gj {

@@ -19,12 +19,12 @@
 #include "app/command_line.h"
 #include "data/data_file.h"
 #include "numeric/real_text.h"
-#include "numeric/string_stream.h"
 #include "solver/exact_rational.h"
 #include "solver/gauss_jordan.h"
 #include "support/hilbert.h"
 #include "support/rational_reference.h"
 #include "support/run_program.h"
+#include "text/string_stream.h"
 
 namespace gj::test {
 namespace {

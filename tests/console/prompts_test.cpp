@@ -17,9 +17,9 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "numeric/real_text.h"
-#include "numeric/string_stream.h"
 #include "support/case_names.h"
 #include "support/stream_console.h"
+#include "text/string_stream.h"
 
 namespace gj {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "data/system_read.h"
-#include "numeric/string_stream.h"
 #include "support/run_program.h"
+#include "text/string_stream.h"
 
 namespace gj {
 namespace {

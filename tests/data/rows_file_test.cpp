@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "data/data_file.h"
-#include "numeric/string_stream.h"
 #include "numeric/token_read.h"
+#include "text/string_stream.h"
 
 namespace gj {
 namespace {

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "bytes/control_bytes.h"
-#include "line_list_source.h"
 #include "numeric/integer_text.h"
 #include "numeric/real6.h"
 #include "numeric/real_parse.h"
 #include "numeric/real_text.h"
-#include "numeric/string_stream.h"
-#include "numeric/text_lines.h"
 #include "numeric/token_read.h"
 #include "support/case_names.h"
+#include "support/line_list_source.h"
+#include "text/string_stream.h"
+#include "text/text_lines.h"
 
 namespace gj {
 namespace {

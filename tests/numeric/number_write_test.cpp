@@ -14,8 +14,8 @@
 #include "numeric/real6.h"
 #include "numeric/real_parse.h"
 #include "numeric/real_text.h"
-#include "numeric/string_stream.h"
 #include "support/case_names.h"
+#include "text/string_stream.h"
 
 namespace gj {
 namespace {

@@ -13,7 +13,7 @@
 #include "numeric/real6.h"
 #include "numeric/real_parse.h"
 #include "numeric/real_text.h"
-#include "numeric/string_stream.h"
+#include "text/string_stream.h"
 
 namespace gj {
 namespace {

@@ -12,8 +12,8 @@
 #include "numeric/integer_text.h"
 #include "numeric/real6.h"
 #include "numeric/real_text.h"
-#include "numeric/string_stream.h"
 #include "numeric/token_read.h"
+#include "text/string_stream.h"
 
 namespace gj {
 namespace {

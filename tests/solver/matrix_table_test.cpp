@@ -6,7 +6,7 @@
 #include <string>
 
 #include "matrix_builder.h"
-#include "numeric/string_stream.h"
+#include "text/string_stream.h"
 
 namespace gj::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bytes/control_bytes.h"
-#include "line_list_source.h"
-#include "numeric/string_stream.h"
-#include "numeric/text_field.h"
-#include "numeric/text_lines.h"
+#include "support/line_list_source.h"
+#include "text/string_stream.h"
+#include "text/text_field.h"
+#include "text/text_lines.h"
 
 namespace gj {
 namespace {

@@ -1,4 +1,4 @@
-#include "numeric/text_lines.h"
+#include "text/text_lines.h"
 
 #include <array>
 

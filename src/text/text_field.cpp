@@ -1,4 +1,4 @@
-#include "numeric/text_field.h"
+#include "text/text_field.h"
 
 #include <algorithm>
 #include <array>

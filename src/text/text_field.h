@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 namespace gj {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 namespace gj {
 

@@ -1,4 +1,4 @@
-#include "numeric/string_stream.h"
+#include "text/string_stream.h"
 
 #include <algorithm>
 

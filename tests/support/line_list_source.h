@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 namespace gj::test {
 

@@ -1,4 +1,4 @@
-#include "numeric/text_stream.h"
+#include "text/text_stream.h"
 
 #include "bytes/control_bytes.h"
 
