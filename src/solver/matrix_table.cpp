@@ -9,6 +9,8 @@ namespace {
 constexpr Real6 kZero{};
 constexpr std::int16_t kRowNumberWidth = 2;
 
+}  // namespace
+
 // In floating-point notation the sign gets a column of its own before the magnitude, whose text
 // begins with a blank sign place of its own.
 void WriteElement(TextTarget& target, Real6 element, std::int16_t fieldWidth,
@@ -21,8 +23,6 @@ void WriteElement(TextTarget& target, Real6 element, std::int16_t fieldWidth,
     WriteRealField(target, element, fieldWidth, decimals);
   }
 }
-
-}  // namespace
 
 void PrintTableRow(TextTarget& target, const AugmentedMatrix& matrix, int i, std::int8_t first,
                    std::int8_t last, std::int16_t fieldWidth, std::int16_t decimals) {

@@ -16,6 +16,9 @@ inline constexpr std::int16_t kMaxFieldWidth = 99;
 inline constexpr std::int16_t kMinDecimals = kFloatingPointNotation;
 inline constexpr std::int16_t kMaxDecimals = 99;
 
+// One element of the table in the display format, without the blank that follows it.
+void WriteElement(TextTarget& target, Real6 element, std::int16_t fieldWidth,
+                  std::int16_t decimals);
 // Row i of the table without its line end: the row number in width 2, ": ", then each element of
 // columns first..last in the display format, each followed by one blank.
 void PrintTableRow(TextTarget& target, const AugmentedMatrix& matrix, int i, std::int8_t first,
