@@ -76,7 +76,9 @@ void CheckGeneralSolution(const gj::ExactStepsEnd& end, const gj::StepMatrix<mpq
   for (const gj::UnknownValue& unknown : end.solution) {
     mpq_class value = unknown.constant;
     for (std::size_t p = 0; p < unknown.coefficients.size(); ++p) {
-      value += unknown.coefficients[p] * mpq_class(seed + static_cast<int>(p), 3);
+      mpq_class t(mpz_class(seed + static_cast<int>(p)), mpz_class(3));
+      t.canonicalize();
+      value += unknown.coefficients[p] * t;
     }
     x.push_back(value);
   }
