@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/file_commands.h"
+#include "display/matrix_table.h"
 #include "numeric/real_text.h"
-#include "solver/matrix_table.h"
 
 namespace gj {
 
