@@ -10,10 +10,6 @@
 
 namespace gj {
 
-void WriteFullPrecision(TextTarget& target, Real6 value) {
-  WriteRealField(target, value, kFullPrecisionWidth, kFloatingPointNotation);
-}
-
 void WriteDeterminantLine(TextTarget& target, Real6 determinant) {
   WriteFullPrecision(target, determinant);
   target.Write(kScriptLineEnd);

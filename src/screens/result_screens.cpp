@@ -54,7 +54,7 @@ void ShowDeterminant(Console& console, Workspace& workspace) {
     return;
   }
   console.Write("DETERMINANT = ");
-  WriteRealField(console, workspace.Determinant, kFullPrecisionWidth, kFloatingPointNotation);
+  WriteFullPrecision(console, workspace.Determinant);
   console.WriteLineEnd();
   WaitForEnter(console);
 }
