@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "solver/exact_rational.h"
-#include "solver/matrix_table.h"
+#include "display/matrix_table.h"
 #include "text/string_stream.h"
 
 namespace gj {

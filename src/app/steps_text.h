@@ -10,7 +10,7 @@
 #include "numeric/decimal_token.h"
 #include "solver/steps.h"
 #include "text/text_stream.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
 

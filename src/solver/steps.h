@@ -19,7 +19,7 @@
 #include "numeric/decimal_token.h"
 #include "numeric/real6.h"
 #include "numeric/real6_cells.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
 

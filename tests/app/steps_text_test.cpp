@@ -18,7 +18,6 @@
 #include "numeric/decimal_token.h"
 #include "numeric/real_parse.h"
 #include "solver/gauss_jordan.h"
-#include "solver/matrix_table.h"
 #include "support/rational_reference.h"
 #include "text/string_stream.h"
 

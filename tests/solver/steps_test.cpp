@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "matrix_builder.h"
 #include "numeric/decimal_token.h"
 #include "solver/gauss_jordan.h"
+#include "support/matrix_builder.h"
 #include "support/rational_reference.h"
 #include "support/real6_kernels.h"
 
