@@ -4,7 +4,6 @@
 
 #include "console/keyboard.h"
 #include "console/prompts.h"
-#include "numeric/real_text.h"
 #include "solver/gauss_jordan.h"
 #include "solver/matrix_table.h"
 
@@ -28,9 +27,8 @@ void ShowTable(Console& console, const Workspace& workspace, std::string_view he
   console.ClearScreen();
   console.WriteLine(heading);
   console.WriteLineEnd();
-  PrintColumns(console, workspace.AugmentedMatrix, workspace.RowCount,
-               static_cast<std::int8_t>(columns.first), static_cast<std::int8_t>(columns.last),
-               workspace.FieldWidth, workspace.Decimals);
+  PrintColumns(console, ColumnsOf(workspace.AugmentedMatrix, workspace.RowCount, columns),
+               {workspace.FieldWidth, workspace.Decimals});
   WaitForEnter(console);
 }
 
@@ -54,7 +52,7 @@ void ShowDeterminant(Console& console, Workspace& workspace) {
     return;
   }
   console.Write("DETERMINANT = ");
-  WriteRealField(console, workspace.Determinant, kFullPrecisionWidth, kFloatingPointNotation);
+  WriteFullPrecision(console, workspace.Determinant);
   console.WriteLineEnd();
   WaitForEnter(console);
 }

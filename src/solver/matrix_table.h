@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "numeric/real_text.h"
+#include "solver/answer_table.h"
 #include "text/text_stream.h"
-#include "workspace/workspace.h"
 
 namespace gj {
 
@@ -16,13 +16,18 @@ inline constexpr std::int16_t kMaxFieldWidth = 99;
 inline constexpr std::int16_t kMinDecimals = kFloatingPointNotation;
 inline constexpr std::int16_t kMaxDecimals = 99;
 
-// Row i of the table without its line end: the row number in width 2, ": ", then each element of
-// columns first..last in the display format, each followed by one blank.
-void PrintTableRow(TextTarget& target, const AugmentedMatrix& matrix, int i, std::int8_t first,
-                   std::int8_t last, std::int16_t fieldWidth, std::int16_t decimals);
-// Rows 1..n of columns first..last, each ending in CR LF, then an empty line.
-void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t n,
-                  std::int8_t first, std::int8_t last, std::int16_t fieldWidth,
-                  std::int16_t decimals);
+// The two display settings that a table is written in.
+struct DisplaySettings {
+  std::int16_t fieldWidth = 0;
+  std::int16_t decimals = 0;
+};
+
+// Row i of the table without its line end: the row number in width 2, ": ", then each value of
+// the row in the display format, each followed by one blank.
+void PrintTableRow(TextTarget& target, const RealTable& table, int i, DisplaySettings display);
+// Every row of the table, each ending in the target's line end, then an empty line.
+void PrintColumns(TextTarget& target, const RealTable& table, DisplaySettings display);
+// A value in the data file's 17-character form, as the determinant is shown.
+void WriteFullPrecision(TextTarget& target, Real6 value);
 
 }  // namespace gj

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "matrix_builder.h"
+#include "solver/gauss_jordan.h"
 #include "text/string_stream.h"
 
 namespace gj::test {
@@ -14,8 +15,7 @@ namespace {
 std::string Table(const AugmentedMatrix& matrix, int n, int first, int last,
                   std::int16_t fieldWidth, std::int16_t decimals) {
   StringTarget target;
-  PrintColumns(target, matrix, static_cast<std::int8_t>(n), static_cast<std::int8_t>(first),
-               static_cast<std::int8_t>(last), fieldWidth, decimals);
+  PrintColumns(target, ColumnsOf(matrix, n, {first, last}), {fieldWidth, decimals});
   return target.Text();
 }
 
