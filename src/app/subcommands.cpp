@@ -150,32 +150,15 @@ FileOutcome ConvertFile(FileJob& job, FileOutput& output) {
   return FileGiven();
 }
 
-constexpr unsigned kAnswerOptions =
-    kDisplayOptions | kPlainOption | kQuietOption | kExactOption | kRowsOption;
-
 constexpr std::array kSubcommands = {
-    Subcommand{"solve", kAnswerOptions, "", kSolveDoes, kSolvePlainOption, SolveFile},
-    Subcommand{"inverse", kAnswerOptions, "", kInverseDoes, kInversePlainOption, InverseFile},
-    Subcommand{"determinant", kPlainOption | kExactOption | kRowsOption,
-               "the determinant is always in 17 characters", kDeterminantDoes,
+    Subcommand{"solve", "", kSolveDoes, kSolvePlainOption, SolveFile},
+    Subcommand{"inverse", "", kInverseDoes, kInversePlainOption, InverseFile},
+    Subcommand{"determinant", "the determinant is always in 17 characters", kDeterminantDoes,
                kDeterminantPlainOption, DeterminantFile},
-    Subcommand{"check", kPlainOption | kRowsOption, "the check writes figures of its own",
-               kCheckDoes, kCheckPlainOption, CheckFile},
-    Subcommand{"convert", kRowsOption, "convert writes the data file's own form", kConvertDoes, "",
-               ConvertFile, true},
-};
-
-// Each option's part of a usage line, in the order the lines show them.
-struct SynopsisPart {
-  OptionBit option;
-  std::string_view text;
-};
-constexpr std::array kSynopsisParts = {
-    SynopsisPart{kDisplayOptions, "[-w N] [-d N] "},
-    SynopsisPart{kPlainOption, "[--plain] "},
-    SynopsisPart{kQuietOption, "[--quiet] "},
-    SynopsisPart{kExactOption, "[--exact [--fraction]] "},
-    SynopsisPart{kRowsOption, "[--rows] "},
+    Subcommand{"check", "the check writes figures of its own", kCheckDoes, kCheckPlainOption,
+               CheckFile},
+    Subcommand{"convert", "convert writes the data file's own form", kConvertDoes, "", ConvertFile,
+               true},
 };
 
 }  // namespace
@@ -193,27 +176,6 @@ const Subcommand* FindSubcommand(std::string_view name) {
 
 std::string_view FileOperands(const Subcommand& command) {
   return command.oneFile ? "[FILE]" : "[FILE]...";
-}
-
-std::string Synopsis(const Subcommand& command) {
-  std::string synopsis;
-  for (const SynopsisPart& part : kSynopsisParts) {
-    if ((command.options & part.option) != 0) synopsis += part.text;
-  }
-  return synopsis.append(FileOperands(command));
-}
-
-std::string CommandsTaking(OptionBit option) {
-  std::vector<std::string_view> names;
-  for (const Subcommand& command : kSubcommands) {
-    if ((command.options & option) != 0) names.push_back(command.name);
-  }
-  std::string text;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    if (k > 0) text += k + 1 == names.size() ? " and " : ", ";
-    text += names[k];
-  }
-  return text;
 }
 
 }  // namespace gj
