@@ -85,7 +85,8 @@ bool IsGiven(std::span<const GivenOption> given, std::optional<std::size_t> row)
 // The text with "{name}" put in its place.
 std::string Substituted(std::string_view text, std::string_view name, std::string_view value) {
   std::string result(text);
-  const std::string placeholder = "{" + std::string(name) + "}";
+  std::string placeholder("{");
+  placeholder.append(name).append("}");
   if (const std::size_t at = result.find(placeholder); at != std::string::npos) {
     result.replace(at, placeholder.size(), value);
   }
@@ -99,26 +100,28 @@ std::string NotTakenMessage(const OptionRow& row, const Subcommand& command) {
 
 // "-w N" or "--plain", as a usage line shows the option.
 std::string UsageForm(const OptionRow& row) {
+  std::string form;
   if (row.shortName != 0) {
-    std::string form = {'-', row.shortName};
-    return row.valueName.empty() ? form : form + " " + std::string(row.valueName);
+    form.append(1, '-').append(1, row.shortName);
+  } else {
+    form.append("--").append(row.longName);
   }
-  std::string form = "--" + std::string(row.longName);
-  return row.valueName.empty() ? form : form + "=" + std::string(row.valueName);
+  if (!row.valueName.empty()) form.append(row.shortName != 0 ? " " : "=").append(row.valueName);
+  return form;
 }
 
 // "  -w, --width=N     the field width..." with the text's further lines at its column.
 std::string HelpLine(const OptionRow& row) {
   std::string line = row.shortName != 0 ? std::string{' ', ' ', '-', row.shortName, ',', ' '}
                                         : std::string(6, ' ');
-  line += "--" + std::string(row.longName);
-  if (!row.valueName.empty()) line += "=" + std::string(row.valueName);
+  line.append("--").append(row.longName);
+  if (!row.valueName.empty()) line.append("=").append(row.valueName);
   line.append(std::max<std::size_t>(kHelpTextColumn, line.size() + 2) - line.size(), ' ');
   for (const char c : row.help) {
     line += c;
     if (c == '\n') line.append(kHelpTextColumn, ' ');
   }
-  return line + "\n";
+  return line.append("\n");
 }
 
 }  // namespace
@@ -162,13 +165,13 @@ std::string Synopsis(const Subcommand& command, std::span<const OptionRow> table
   std::string synopsis;
   for (const OptionRow& row : table) {
     if (row.showsHelp || !row.goesWith.empty() || !Takes(row, command)) continue;
-    synopsis += "[" + UsageForm(row);
+    synopsis.append("[").append(UsageForm(row));
     for (const OptionRow& inner : table) {
       if (inner.goesWith == row.longName && Takes(inner, command)) {
-        synopsis += " [" + UsageForm(inner) + "]";
+        synopsis.append(" [").append(UsageForm(inner)).append("]");
       }
     }
-    synopsis += "] ";
+    synopsis.append("] ");
   }
   return synopsis.append(FileOperands(command));
 }
@@ -177,7 +180,11 @@ std::string OptionHelp(const Subcommand& command, std::span<const OptionRow> tab
   std::string help;
   for (const OptionRow& row : table) {
     if (!Takes(row, command)) continue;
-    help += row.help.empty() ? std::string(command.plainOption) : HelpLine(row);
+    if (row.help.empty()) {
+      help.append(command.plainOption);
+    } else {
+      help.append(HelpLine(row));
+    }
   }
   return help;
 }
