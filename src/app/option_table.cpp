@@ -8,70 +8,40 @@
 namespace gj {
 namespace {
 
-constexpr std::string_view kEveryCommand = "*";
 // The column where the text of a help line starts.
 constexpr std::size_t kHelpTextColumn = 20;
 
+constexpr std::string_view kDisplayRefusal = "no --width or --decimals: {reason}";
+
 constexpr std::array kOptionTable = {
-    OptionRow{.longName = "width",
-              .shortName = 'w',
-              .valueName = "N",
-              .valueWhat = "field width",
-              .low = kMinFieldWidth,
-              .high = kMaxFieldWidth,
-              .commands = "solve inverse",
-              .notTaken = "no --width or --decimals: {reason}",
-              .notTakenRank = 0,
-              .help = "the field width of each value, 1..99 (default 10)",
-              .setting = &CommandOptions::fieldWidth},
-    OptionRow{.longName = "decimals",
-              .shortName = 'd',
-              .valueName = "N",
-              .valueWhat = "decimals",
-              .low = kMinDecimals,
-              .high = kMaxDecimals,
-              .commands = "solve inverse",
-              .notTaken = "no --width or --decimals: {reason}",
-              .notTakenRank = 0,
-              .help = "the decimals of each value, -1..99 (default 4);\n"
-                      "-1 selects floating-point notation",
-              .setting = &CommandOptions::decimals},
-    OptionRow{.longName = "plain",
-              .commands = "solve inverse determinant check",
-              .notTaken = "no --plain: {reason}",
-              .notTakenRank = 2,
-              .excludes = {"width", "decimals"},
-              .excludesMessage = "--plain excludes --width and --decimals",
-              .flag = &CommandOptions::plain},
-    OptionRow{.longName = "quiet",
-              .commands = "solve inverse",
-              .notTaken = "--quiet is for {commands}, which warn",
-              .notTakenRank = 1,
-              .help = "no warning when few digits can be trusted",
-              .flag = &CommandOptions::quiet},
-    OptionRow{.longName = "exact",
-              .commands = "solve inverse determinant",
-              .notTaken = "--exact is for {commands}",
-              .notTakenRank = 3,
-              .help = "the exact answer of the numbers as written, rounded once",
-              .flag = &CommandOptions::exact},
-    OptionRow{.longName = "fraction",
-              .commands = "solve inverse determinant",
-              .notTaken = "--fraction goes with --exact",
-              .notTakenRank = 4,
-              .goesWith = "exact",
-              .goesWithMessage = "--fraction goes with --exact",
-              .excludes = {"width", "decimals", "plain"},
-              .excludesMessage = "--fraction excludes --width, --decimals and --plain",
-              .help = "with --exact: each value as its exact fraction P/Q or P",
-              .flag = &CommandOptions::fraction},
-    OptionRow{.longName = "rows",
-              .commands = kEveryCommand,
-              .help = "read FILE as rows: the augmented matrix one row a line, A's\n"
-                      "N coefficients and then B, separated by blanks, tabs or a\n"
-                      "comma (as in a CSV file); N rows, N from 2 to 20; empty\n"
-                      "lines and lines that begin with # are skipped",
-              .flag = &CommandOptions::rows},
+    SettingOption("width", 'w', "field width", kMinFieldWidth, kMaxFieldWidth,
+                  &CommandOptions::fieldWidth, "the field width of each value, 1..99 (default 10)")
+        .For("solve inverse", kDisplayRefusal, 0),
+    SettingOption("decimals", 'd', "decimals", kMinDecimals, kMaxDecimals,
+                  &CommandOptions::decimals,
+                  "the decimals of each value, -1..99 (default 4);\n"
+                  "-1 selects floating-point notation")
+        .For("solve inverse", kDisplayRefusal, 0),
+    // Its help line is each command's own.
+    FlagOption("plain", &CommandOptions::plain, "")
+        .For("solve inverse determinant check", "no --plain: {reason}", 2)
+        .Excludes({"width", "decimals"}, "--plain excludes --width and --decimals"),
+    FlagOption("quiet", &CommandOptions::quiet, "no warning when few digits can be trusted")
+        .For("solve inverse", "--quiet is for {commands}, which warn", 1),
+    FlagOption("exact", &CommandOptions::exact,
+               "the exact answer of the numbers as written, rounded once")
+        .For("solve inverse determinant", "--exact is for {commands}", 3),
+    FlagOption("fraction", &CommandOptions::fraction,
+               "with --exact: each value as its exact fraction P/Q or P")
+        .For("solve inverse determinant", "--fraction goes with --exact", 4)
+        .GoesWith("exact", "--fraction goes with --exact")
+        .Excludes({"width", "decimals", "plain"},
+                  "--fraction excludes --width, --decimals and --plain"),
+    FlagOption("rows", &CommandOptions::rows,
+               "read FILE as rows: the augmented matrix one row a line, A's\n"
+               "N coefficients and then B, separated by blanks, tabs or a\n"
+               "comma (as in a CSV file); N rows, N from 2 to 20; empty\n"
+               "lines and lines that begin with # are skipped"),
     OptionRow{.longName = "help",
               .commands = kEveryCommand,
               .help = "show this text and exit",

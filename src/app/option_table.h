@@ -19,6 +19,9 @@ namespace gj {
 
 struct Subcommand;
 
+// OptionRow::commands of an option that every command takes.
+inline constexpr std::string_view kEveryCommand = "*";
+
 struct OptionRow {
   std::string_view longName{};  // "width" for --width
   char shortName = 0;           // 'w' for -w; 0 for none
@@ -27,7 +30,7 @@ struct OptionRow {
   std::string_view valueWhat{};  // what the usage error of a value outside low..high calls it
   std::int16_t low = 0;
   std::int16_t high = 0;
-  std::string_view commands{};  // the names of the commands that take it, "*" for every command
+  std::string_view commands{};  // the names of the commands that take it, or kEveryCommand
   // The usage error of a command that does not take it: "{commands}" stands for the names of the
   // commands that do, "{reason}" for the command's own (Subcommand::noDisplaySettings).
   std::string_view notTaken{};
@@ -44,7 +47,52 @@ struct OptionRow {
   bool CommandOptions::*flag = nullptr;
   std::optional<std::int16_t> CommandOptions::*setting = nullptr;
   bool showsHelp = false;
+
+  // The row with the commands that take it and the usage error of another command, of that rank.
+  constexpr OptionRow For(std::string_view names, std::string_view refusal, int rank) const {
+    OptionRow row = *this;
+    row.commands = names;
+    row.notTaken = refusal;
+    row.notTakenRank = rank;
+    return row;
+  }
+  // The row with the option it goes with, and the usage error without it.
+  constexpr OptionRow GoesWith(std::string_view name, std::string_view message) const {
+    OptionRow row = *this;
+    row.goesWith = name;
+    row.goesWithMessage = message;
+    return row;
+  }
+  // The row with the options it excludes, and the usage error of one of them given with it.
+  constexpr OptionRow Excludes(std::array<std::string_view, 3> names,
+                               std::string_view message) const {
+    OptionRow row = *this;
+    row.excludes = names;
+    row.excludesMessage = message;
+    return row;
+  }
 };
+
+// An option without a value that sets a flag, for every command until For() says otherwise.
+constexpr OptionRow FlagOption(std::string_view longName, bool CommandOptions::*flag,
+                               std::string_view help) {
+  return {.longName = longName, .commands = kEveryCommand, .help = help, .flag = flag};
+}
+// An option with a short form and a whole value N in low..high.
+constexpr OptionRow SettingOption(std::string_view longName, char shortName,
+                                  std::string_view valueWhat, std::int16_t low, std::int16_t high,
+                                  std::optional<std::int16_t> CommandOptions::*setting,
+                                  std::string_view help) {
+  return {.longName = longName,
+          .shortName = shortName,
+          .valueName = "N",
+          .valueWhat = valueWhat,
+          .low = low,
+          .high = high,
+          .commands = kEveryCommand,
+          .help = help,
+          .setting = setting};
+}
 
 // The options as the program knows them.
 std::span<const OptionRow> OptionTable();
