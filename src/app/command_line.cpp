@@ -98,10 +98,11 @@ std::optional<std::int16_t> SettingValue(std::string_view text, std::int16_t low
   return static_cast<std::int16_t>(value);
 }
 
-// What getopt_long refused: an option it does not know, or one with a value it takes none of.
-std::string RefusedOption(char* const* argv) {
+// What getopt_long refused: an option it does not know, or one with a value it takes none of
+// (whose code getopt_long leaves in optopt).
+std::string RefusedOption(char* const* argv, const GetoptTables& getopt) {
   const std::string_view argument = argv[optind - 1];
-  if (optopt >= kLongOnlyCodes) {
+  if (argument.starts_with("--") && getopt.RowOf(optopt)) {
     return "option " + Quoted(argument.substr(0, argument.find('='))) + " takes no value";
   }
   if (optopt != 0) return "unknown option " + Quoted(std::string("-") + static_cast<char>(optopt));
@@ -150,7 +151,7 @@ CommandLine ParseCommand(const Subcommand& command, std::span<const char* const>
     if (!row) {
       return UsageError(&command, code == ':'
                                       ? "option " + Quoted(argv[optind - 1]) + " needs a value"
-                                      : RefusedOption(argv.data()));
+                                      : RefusedOption(argv.data(), getopt));
     }
     if (table[*row].showsHelp) {
       line.action = CommandLineAction::CommandHelp;
