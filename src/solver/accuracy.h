@@ -1,8 +1,12 @@
 #pragma once
 // How far a result of the elimination can be trusted: the residual of the answer, computed
-// exactly from the Real6 values, and the condition of A from the inverse that the elimination
-// left. All norms are max-row-sum norms.
+// exactly from the Real6 values, the condition of A from the inverse that the elimination left,
+// and, where the tokens of the values are given, the same residual against the numbers as
+// written with the gap between A as written and as held. All norms are max-row-sum norms.
 
+#include <span>
+
+#include "numeric/decimal_token.h"
 #include "workspace/workspace.h"
 
 namespace gj {
@@ -13,7 +17,17 @@ struct Accuracy {
   double residual = 0;
   // |A| |X|, X the inverse in columns n+2..2n+1.
   double condition = 0;
-  // The significant digits, 0 to kMostDigits, that the error bound condition x residual leaves.
+  // The same backward error against A* and B*, the values as written: |B* - A* x| / (|A*| |x| +
+  // |B*|). Each value's gap to its Real6 is found exactly and the rest is summed in double with
+  // an allowance for its rounding. It is the residual where every value is held exactly or no
+  // tokens were given.
+  double writtenResidual = 0;
+  // |A* - A| / |A|: how far the reading of the decimals moved A (0 where it is held exactly).
+  double inputGap = 0;
+  // The significant digits, 0 to kMostDigits, that the error bound leaves: with k the condition
+  // and d = k x inputGap, (k + d) x writtenResidual / (1 - d) for the solution and (k + d) x
+  // writtenResidual for the inverse; no digit for the solution where d reaches 1. Where every
+  // value is held exactly, the bound is condition x residual.
   int digits = 0;
 };
 
@@ -21,10 +35,17 @@ struct Accuracy {
 inline constexpr int kMostDigits = 11;
 
 // `system` holds A and B (columns 1..n+1) as they were before the elimination; `reduced` the
-// matrix after a successful one: x in column n+1, the inverse in columns n+2..2n+1.
-Accuracy SolutionAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n);
+// matrix after a successful one: x in column n+1, the inverse in columns n+2..2n+1. `written`
+// is either empty (the answer is judged against the system as held) or the exact decimal of
+// every value of `system` as its token says, A row by row and then B, n*n + n in all (as the
+// exact solver takes them): the answer is judged against the system as written. Tokens of
+// another count trust no digit.
+Accuracy SolutionAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n,
+                          std::span<const DecimalToken> written = {});
 // The same for the inverse X as the answer of A X = I: its residual is max |I - A X| /
-// (max |A| max |X| + 1).
-Accuracy InverseAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n);
+// (max |A| max |X| + 1), against the system as written max |I - A* X| / (|A*| |X| + 1). B's
+// tokens are not used.
+Accuracy InverseAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n,
+                         std::span<const DecimalToken> written = {});
 
 }  // namespace gj
