@@ -111,6 +111,38 @@ std::optional<WrittenSystem> AsWritten(const AugmentedMatrix& system, int n,
   return values;
 }
 
+// Whether X, the inverse that the elimination left, is near enough to A's for |X| to stand for
+// |A^-1| in the solution's bound: |I - A X| below a quarter, so that |A^-1| <= |X| / (1 - |I - A
+// X|) <= 4/3 |X|. An elimination without row exchanges can leave an X far from A's inverse with a
+// small residual of x. The products are summed in double, with an allowance for their rounding.
+bool InverseStandsForA(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n,
+                       double condition) {
+  constexpr double kMostInverseResidual = 0.25;
+  std::array<std::array<double, MaxRows>, MaxRows> a{};
+  std::array<std::array<double, MaxRows>, MaxRows> inverse{};
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+          Real6ToDouble(system(i + 1, j + 1));
+      inverse[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+          Real6ToDouble(reduced(i + 1, n + 2 + j));
+    }
+  }
+  double largest = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    std::array<double, MaxRows> row{};
+    row[i] = 1;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
+      for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+        row[k] -= a[i][j] * inverse[j][k];
+    }
+    double rowNorm = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) rowNorm += std::fabs(row[k]);
+    largest = std::max(largest, rowNorm);
+  }
+  return largest + RoundingAllowance(n) * (condition + 1) < kMostInverseResidual;
+}
+
 bool WrongCount(std::span<const DecimalToken> written, int n) {
   return !written.empty() && written.size() != static_cast<std::size_t>(n * n + n);
 }
@@ -118,6 +150,37 @@ bool WrongCount(std::span<const DecimalToken> written, int n) {
 Accuracy TrustingNothing(Accuracy accuracy) {
   accuracy.writtenResidual = kInfinity;
   accuracy.digits = 0;
+  return accuracy;
+}
+
+// The solution's trust against the system as written: B* - A* x = (B - A x) + (B* - B) - (A* -
+// A) x, row by row, from the exact residuals of the system as held.
+Accuracy AgainstWritten(Accuracy accuracy, const WrittenSystem& values,
+                        const AugmentedMatrix& reduced, int n,
+                        const std::array<double, MaxRows + 1>& residuals, double normA,
+                        double normX) {
+  double largestWritten = 0;
+  for (int i = 1; i <= n; ++i) {
+    const double held = residuals[static_cast<std::size_t>(i)];
+    double sum = held + values.Gap(i, n + 1);
+    double magnitudes = std::fabs(held) + std::fabs(values.Gap(i, n + 1));
+    for (int j = 1; j <= n; ++j) {
+      const double term = values.Gap(i, j) * Real6ToDouble(reduced(j, n + 1));
+      sum -= term;
+      magnitudes += std::fabs(term);
+    }
+    largestWritten = std::max(largestWritten, std::fabs(sum) + RoundingAllowance(n) * magnitudes);
+  }
+  accuracy.writtenResidual = Share(largestWritten, values.NormA() * normX + values.NormB());
+  accuracy.inputGap = values.NormGapA() / normA;
+  // How far A* moved from A against the conditioning: |A* - A| |X|. Below a quarter, the inverse
+  // of A* lies within a small factor of |X| (with InverseStandsForA) and A* is regular.
+  constexpr double kMostMoved = 0.25;
+  const double moved = accuracy.condition * accuracy.inputGap;
+  accuracy.digits =
+      moved < kMostMoved
+          ? TrustedDigits((accuracy.condition + moved) * accuracy.writtenResidual / (1 - moved))
+          : 0;
   return accuracy;
 }
 
@@ -143,30 +206,10 @@ Accuracy SolutionAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& 
       AsHeld(largest, normA * normX + normB, normA, RowSumNorm(reduced, n, n + 2, 2 * n + 1));
   if (WrongCount(written, n)) return TrustingNothing(accuracy);
   const std::optional<WrittenSystem> values = AsWritten(system, n, written);
-  if (!values) return accuracy;
-
-  // B* - A* x = (B - A x) + (B* - B) - (A* - A) x, row by row.
-  double largestWritten = 0;
-  for (int i = 1; i <= n; ++i) {
-    const double held = residuals[static_cast<std::size_t>(i)];
-    double sum = held + values->Gap(i, n + 1);
-    double magnitudes = std::fabs(held) + std::fabs(values->Gap(i, n + 1));
-    for (int j = 1; j <= n; ++j) {
-      const double term = values->Gap(i, j) * Real6ToDouble(reduced(j, n + 1));
-      sum -= term;
-      magnitudes += std::fabs(term);
-    }
-    largestWritten = std::max(largestWritten, std::fabs(sum) + RoundingAllowance(n) * magnitudes);
+  if (values) accuracy = AgainstWritten(accuracy, *values, reduced, n, residuals, normA, normX);
+  if (accuracy.digits > 0 && !InverseStandsForA(system, reduced, n, accuracy.condition)) {
+    accuracy.digits = 0;
   }
-  accuracy.writtenResidual = Share(largestWritten, values->NormA() * normX + values->NormB());
-  accuracy.inputGap = values->NormGapA() / normA;
-  // How far A* moved from A against the conditioning: |A* - A| |X|, below 1 for the inverse of A*
-  // to lie within |X| / (1 - moved) and A* to be regular.
-  const double moved = accuracy.condition * accuracy.inputGap;
-  accuracy.digits =
-      moved < 1
-          ? TrustedDigits((accuracy.condition + moved) * accuracy.writtenResidual / (1 - moved))
-          : 0;
   return accuracy;
 }
 

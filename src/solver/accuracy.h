@@ -26,8 +26,9 @@ struct Accuracy {
   double inputGap = 0;
   // The significant digits, 0 to kMostDigits, that the error bound leaves: with k the condition
   // and d = k x inputGap, (k + d) x writtenResidual / (1 - d) for the solution and (k + d) x
-  // writtenResidual for the inverse; no digit for the solution where d reaches 1. Where every
-  // value is held exactly, the bound is condition x residual.
+  // writtenResidual for the inverse; where every value is held exactly, condition x residual for
+  // both. The solution trusts no digit where d reaches a quarter or where X is too far from A's
+  // inverse to stand for it (|I - A X| a quarter or more).
   int digits = 0;
 };
 

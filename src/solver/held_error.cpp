@@ -30,6 +30,22 @@ constexpr std::array<std::uint64_t, kLargestFivePower + 1> kPowersOfFive = [] {
   return powers;
 }();
 
+// 5^-k in double, for the last step of the difference.
+constexpr std::array<double, kLargestFivePower + 1> kInverseFivePowers = [] {
+  std::array<double, kLargestFivePower + 1> inverses{};
+  for (std::size_t k = 0; k < inverses.size(); ++k) {
+    inverses[k] = 1.0 / static_cast<double>(kPowersOfFive[k]);
+  }
+  return inverses;
+}();
+
+// 2^power for a power within the double's normal range, from its bits.
+double PowerOfTwo(int power) {
+  constexpr int kDoubleBias = 1023;
+  constexpr int kFractionBits = 52;
+  return std::bit_cast<double>(static_cast<std::uint64_t>(power + kDoubleBias) << kFractionBits);
+}
+
 constexpr std::size_t kDigitsIn64Bits = 19;
 // A term of the 128-bit difference stays below 2^127, so that a sum of two cannot overflow.
 constexpr int kTermBits = 127;
@@ -96,8 +112,8 @@ std::optional<double> ShortError(ShortDecimal written, bool writtenNegative, Rea
     magnitude = *h - *w;
     negative = !writtenNegative;
   }
-  double error = std::ldexp(static_cast<double>(magnitude), low);
-  if (!scaleWritten) error /= static_cast<double>(power);
+  double error = static_cast<double>(magnitude) * PowerOfTwo(low);
+  if (!scaleWritten) error *= kInverseFivePowers[static_cast<std::size_t>(fives)];
   return negative ? -error : error;
 }
 
