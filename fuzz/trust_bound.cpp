@@ -1,9 +1,10 @@
-// Bytes as a random system of decimal tokens: an order of 2 to 7, each value a token of 1 to 24
-// digits with a point somewhere and an exponent from -24 to 24, and, where the first byte says
-// so, a last row that repeats the first with a small change, so that the matrix is near
-// singular. The tokens are read into Real6 as the readers read them, the elimination solves the
-// system, and its trust (the digits of the solution and of the inverse) is checked against the
-// digits that agree with the exact answer of the system as written: never above them plus one.
+// Bytes as a random system of decimal tokens: an order of 2 to 7 (2 to 20 where the first byte
+// says so), each value a token of 1 to 24 digits with a point somewhere and an exponent from -24
+// to 24, and, where the first byte says so, a last row that repeats the first with a small
+// change, so that the matrix is near singular. The tokens are read into Real6 as the readers
+// read them, the elimination solves the system, and its trust (the digits of the solution and of
+// the inverse) is checked against the digits that agree with the exact answer of the system as
+// written: never above them plus one.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,7 @@ using gj::fuzz::Check;
 
 constexpr int kSmallestOrder = 2;
 constexpr int kOrders = 6;
+constexpr int kAllOrders = gj::MaxRows - 1;
 constexpr int kMostTokenDigits = 24;
 constexpr int kExponentSpan = 24;
 
@@ -71,7 +73,7 @@ std::string Nudged(std::string token, Bytes& bytes) {
 // A row of A and its B value: n + 1 tokens.
 std::vector<std::string> Values(Bytes& bytes, int& n) {
   const int head = bytes.Next();
-  n = kSmallestOrder + head % kOrders;
+  n = kSmallestOrder + ((head & 0x40) != 0 ? bytes.Next() % kAllOrders : head % kOrders);
   const bool nearSingular = (head & 0x80) != 0;
   const auto count = static_cast<std::size_t>(n * n + n);
   std::vector<std::string> values(count);

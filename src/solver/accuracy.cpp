@@ -128,16 +128,18 @@ bool InverseStandsForA(const AugmentedMatrix& system, const AugmentedMatrix& red
           Real6ToDouble(reduced(i + 1, n + 2 + j));
     }
   }
+  // Every row over all MaxRows columns, the cells beyond n being 0: the loop of a fixed length
+  // is vectorised.
   double largest = 0;
   for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
     std::array<double, MaxRows> row{};
     row[i] = 1;
     for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
-      for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
-        row[k] -= a[i][j] * inverse[j][k];
+      const double factor = a[i][j];
+      for (std::size_t k = 0; k < row.size(); ++k) row[k] -= factor * inverse[j][k];
     }
     double rowNorm = 0;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) rowNorm += std::fabs(row[k]);
+    for (const double cell : row) rowNorm += std::fabs(cell);
     largest = std::max(largest, rowNorm);
   }
   return largest + RoundingAllowance(n) * (condition + 1) < kMostInverseResidual;
