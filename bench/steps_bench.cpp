@@ -93,7 +93,7 @@ void StepsElimination(benchmark::State& state) {
   constexpr std::int16_t kFieldWidth = 10;
   constexpr std::int16_t kDecimals = 4;
   for (auto _ : state) {
-    WriteEliminationSteps(output, kOrder, system, StepsSide::Solution, kFieldWidth, kDecimals);
+    WriteEliminationSteps(output, kOrder, system, StepsSide::Solution, {kFieldWidth, kDecimals});
     if (!output.Flush()) return state.SkipWithError("/dev/null refused the text");
   }
   state.counters["MB"] = output.Megabytes(state.iterations());

@@ -149,7 +149,7 @@ void CheckEliminationSteps(const gj::SystemRead& read) {
     }
   }
   gj::StringTarget text;
-  gj::WriteEliminationSteps(text, n, system, gj::StepsSide::Solution, 10, 4);
+  gj::WriteEliminationSteps(text, n, system, gj::StepsSide::Solution, {10, 4});
   Check(!text.Text().empty() && text.Text().back() == '\n');
 }
 

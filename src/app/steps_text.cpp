@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "solver/exact_rational.h"
 #include "display/matrix_table.h"
+#include "solver/exact_rational.h"
 #include "text/string_stream.h"
 
 namespace gj {
@@ -44,12 +44,11 @@ struct FractionFormat {
 // How the elimination's steps write a number: in the table's display format. Outside the table
 // a value is its sign and its magnitude's text with the leading blanks dropped.
 struct DisplayFormat {
-  std::int16_t fieldWidth;
-  std::int16_t decimals;
+  DisplaySettings display;
 
   std::string Cell(Real6 x) const {
     StringTarget text;
-    WriteElement(text, x, fieldWidth, decimals);
+    WriteElement(text, x, display);
     return text.Text();
   }
   std::string Value(Real6 x) const { return Joined(Negative(x) ? "-" : "", Magnitude(x)); }
@@ -234,8 +233,8 @@ void WriteExactSteps(TextTarget& target, int n, std::span<const DecimalToken> va
 }
 
 void WriteEliminationSteps(TextTarget& target, int n, const AugmentedMatrix& system, StepsSide side,
-                           std::int16_t fieldWidth, std::int16_t decimals) {
-  const DisplayFormat format{fieldWidth, decimals};
+                           DisplaySettings display) {
+  const DisplayFormat format{display};
   StepsWriter<Real6, DisplayFormat> writer(target, n, side, format);
   const EliminationStepsEnd end = EliminationSteps(n, system, side, writer);
   switch (end.result) {

@@ -4,9 +4,9 @@
 // its widest value, two blanks between columns and " | " before B (or the identity block), an
 // empty line after it. Every line ends in LF, and the text is written as the steps are made.
 
-#include <cstdint>
 #include <span>
 
+#include "display/display_settings.h"
 #include "numeric/decimal_token.h"
 #include "solver/steps.h"
 #include "text/text_stream.h"
@@ -23,6 +23,6 @@ void WriteExactSteps(TextTarget& target, int n, std::span<const DecimalToken> va
 // The elimination's steps on the system in columns 1..n+1, each value in the display format of
 // the table; the end: x, the zero pivot or the overflow with its pass.
 void WriteEliminationSteps(TextTarget& target, int n, const AugmentedMatrix& system, StepsSide side,
-                           std::int16_t fieldWidth, std::int16_t decimals);
+                           DisplaySettings display);
 
 }  // namespace gj

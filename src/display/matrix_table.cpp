@@ -13,32 +13,28 @@ constexpr std::int16_t kRowNumberWidth = 2;
 
 // In floating-point notation the sign gets a column of its own before the magnitude, whose text
 // begins with a blank sign place of its own.
-void WriteElement(TextTarget& target, Real6 element, std::int16_t fieldWidth,
-                  std::int16_t decimals) {
-  if (decimals < 0) {
+void WriteElement(TextTarget& target, Real6 element, DisplaySettings display) {
+  if (display.decimals < 0) {
     target.Write(Real6Compare(element, kZero) == Real6Order::Less ? "-" : " ");
-    WriteRealField(target, Real6Abs(element), static_cast<std::int16_t>(fieldWidth - 1),
+    WriteRealField(target, Real6Abs(element), static_cast<std::int16_t>(display.fieldWidth - 1),
                    kFloatingPointNotation);
   } else {
-    WriteRealField(target, element, fieldWidth, decimals);
+    WriteRealField(target, element, display.fieldWidth, display.decimals);
   }
 }
 
-void PrintTableRow(TextTarget& target, const AugmentedMatrix& matrix, int i, std::int8_t first,
-                   std::int8_t last, std::int16_t fieldWidth, std::int16_t decimals) {
+void PrintTableRow(TextTarget& target, const RealTable& table, int i, DisplaySettings display) {
   WriteIntegerField(target, i, kRowNumberWidth);
   target.Write(": ");
-  for (int c = first; c <= last; ++c) {
-    WriteElement(target, matrix(i, c), fieldWidth, decimals);
+  for (int c = 1; c <= table.Columns(); ++c) {
+    WriteElement(target, table(i, c), display);
     target.Write(" ");
   }
 }
 
-void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t n,
-                  std::int8_t first, std::int8_t last, std::int16_t fieldWidth,
-                  std::int16_t decimals) {
-  for (int i = 1; i <= n; ++i) {
-    PrintTableRow(target, matrix, i, first, last, fieldWidth, decimals);
+void PrintColumns(TextTarget& target, const RealTable& table, DisplaySettings display) {
+  for (int i = 1; i <= table.Rows(); ++i) {
+    PrintTableRow(target, table, i, display);
     target.WriteLineEnd();
   }
   target.WriteLineEnd();

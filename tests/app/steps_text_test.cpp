@@ -289,7 +289,7 @@ AugmentedMatrix System(int n, const std::vector<std::string>& values) {
 std::string EliminationText(int n, const std::vector<std::string>& values, StepsSide side,
                             std::int16_t width = 10, std::int16_t decimals = 4) {
   StringTarget text;
-  WriteEliminationSteps(text, n, System(n, values), side, width, decimals);
+  WriteEliminationSteps(text, n, System(n, values), side, {width, decimals});
   return text.Text();
 }
 
