@@ -241,7 +241,7 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   return run.Finish(everyFileGiven);
 }
 
-ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
+std::span<const DecimalToken> FileJob::ExactValues() {
   if (!exactValues_) {
     // The reader accepted every token, so each has its exact decimal.
     std::vector<DecimalToken>& values = exactValues_.emplace();
@@ -250,7 +250,11 @@ ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
       values.push_back(ExactDecimal(read.values.Token(k)).value_or(DecimalToken{}));
     }
   }
-  return exactSolver_.Solve(workspace.RowCount, *exactValues_, request);
+  return *exactValues_;
+}
+
+ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
+  return exactSolver_.Solve(workspace.RowCount, ExactValues(), request);
 }
 
 std::string Quoted(std::string_view text) {

@@ -41,6 +41,10 @@ struct CommandOptions {
   bool fraction = false;
   // Each FILE holds the augmented matrix one row a line (data/rows_file.h).
   bool rows = false;
+  // The steps on [A | I] in place of [A | B].
+  bool inverse = false;
+  // The steps of the elimination in Real6 in place of the exact ones.
+  bool elimination = false;
 };
 
 // What became of one file: its result was given, or it failed with the message to show.
@@ -100,6 +104,8 @@ class FileJob {
           ExactSolver& exactSolver)
       : options(options), read(read), workspace(workspace), exactSolver_(exactSolver) {}
 
+  // The exact decimal of every value's token, A row by row, then B.
+  std::span<const DecimalToken> ExactValues();
   // The system as written (every value the exact decimal of its token), solved exactly.
   ExactSolution SolveAsWritten(ExactRequest request);
   DisplaySettings Display() const { return {workspace.FieldWidth, workspace.Decimals}; }
