@@ -347,7 +347,8 @@ TEST(CommandLineProgram, VersionIsTheBuildsVersion) {
 
 const std::string kProgramUsage =
     "usage: gaussjordan [--help | --version]\n"
-    "       gaussjordan solve|inverse|determinant|check|convert|steps [OPTION]... [FILE]...\n"
+    "       gaussjordan solve|inverse|determinant|check|convert|steps [OPTION]...\n"
+    "                   [FILE]...\n"
     "Try 'gaussjordan --help' for more information.\n";
 
 struct BadArgumentCase {
