@@ -60,6 +60,7 @@ constexpr std::array kComparisons = {
     Comparison{"BatchSolveExact/iterations:10/manual_time", "BatchSolve/iterations:10/manual_time",
                Goal::AtMost, 20, 1},
     // The exact steps of order 20, tens of megabytes written to /dev/null.
+    Comparison{"StepsProgram/iterations:5/manual_time", "", Goal::Seconds, 1, 1},
     Comparison{"StepsExact", "", Goal::Seconds, 1, 1},
 };
 

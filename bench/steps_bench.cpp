@@ -1,6 +1,7 @@
-// The steps of an order-20 system of 12-digit decimals written out whole, in process, to
-// /dev/null through the commands' output buffer: the exact steps (fractions of hundreds of digits,
-// tens of megabytes of text), the same for the inverse, and the elimination's steps.
+// The steps of an order-20 system of 12-digit decimals written out whole to /dev/null:
+// `gaussjordan steps` on its data file, and in process through the commands' output buffer the
+// exact steps (fractions of hundreds of digits, tens of megabytes of text), the same for the
+// inverse, and the elimination's steps.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 
 #include "app/output_buffer.h"
 #include "app/steps_text.h"
+#include "data/atomic_write.h"
+#include "fixtures.h"
 #include "numeric/real_parse.h"
 
 namespace gj::bench {
@@ -99,6 +102,26 @@ void StepsElimination(benchmark::State& state) {
   state.counters["MB"] = output.Megabytes(state.iterations());
 }
 
+// The program started on the system's data file, its output on /dev/null: the time of a run.
+void StepsProgram(benchmark::State& state) {
+  const ScratchDirectory directory;
+  const std::string path = directory.Path() + "/steps.dat";
+  std::string text = std::to_string(kOrder) + "\n";
+  for (const std::string& value : DecimalTexts()) text.append(value).append("\n");
+  if (!directory.Ok() || WriteFileSafely(path, text) != 0) {
+    return state.SkipWithError("the data file could not be written");
+  }
+  for (auto _ : state) {
+    const double seconds = RunProgram({GJ_PROGRAM_PATH, "steps", path});
+    if (seconds < 0) return state.SkipWithError("the program did not end with 0");
+    state.SetIterationTime(seconds);
+  }
+}
+
+// A run takes a good part of a second on a slow machine; a few are enough.
+constexpr int kProgramRuns = 5;
+
+BENCHMARK(StepsProgram)->UseManualTime()->Iterations(kProgramRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(StepsExact)->Unit(benchmark::kMillisecond);
 BENCHMARK(StepsExactInverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(StepsElimination)->Unit(benchmark::kMillisecond);
