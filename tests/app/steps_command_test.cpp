@@ -13,6 +13,7 @@
 
 #include "support/run_command.h"
 #include "support/run_program.h"
+#include "support/seeded.h"
 
 namespace gj::test {
 namespace {
@@ -153,19 +154,6 @@ INSTANTIATE_TEST_SUITE_P(Examples, StepsOfExamples,
                            const std::string name = info.param;
                            return name.substr(0, name.find('.'));
                          });
-
-// A small linear congruential generator: the systems are the same on every run.
-class Seeded {
- public:
-  explicit Seeded(std::uint32_t seed) : state_(seed) {}
-  int Below(int range) {
-    state_ = state_ * 1103515245u + 12345u;
-    return static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(range));
-  }
-
- private:
-  std::uint32_t state_;
-};
 
 // A data file of order n: zeros (so that pivots are zero and exchanges are needed), small
 // integers, decimals with up to three places and values with an exponent; a row copied from an

@@ -146,16 +146,6 @@ std::vector<std::string> ReferenceLines(std::size_t n, const std::vector<mpq_cla
   return lines;
 }
 
-std::vector<DecimalToken> Tokens(const std::vector<std::string>& texts) {
-  std::vector<DecimalToken> tokens;
-  for (const std::string& text : texts) {
-    const std::optional<DecimalToken> token = ExactDecimal(text);
-    EXPECT_TRUE(token) << text;
-    tokens.push_back(token.value_or(DecimalToken{}));
-  }
-  return tokens;
-}
-
 struct WorkedExample {
   const char* name;
   int order;
@@ -170,7 +160,7 @@ void PrintTo(const WorkedExample& c, std::ostream* out) {
 
 std::string ExactStepsText(const WorkedExample& example) {
   StringTarget text;
-  WriteExactSteps(text, example.order, Tokens(example.values),
+  WriteExactSteps(text, example.order, DecimalTokens(example.values),
                   example.inverse ? StepsSide::Inverse : StepsSide::Solution);
   return text.Text();
 }

@@ -13,23 +13,10 @@
 #include "support/matrix_builder.h"
 #include "support/rational_reference.h"
 #include "support/real6_kernels.h"
+#include "support/seeded.h"
 
 namespace gj::test {
 namespace {
-
-// A small linear congruential generator: the systems are the same on every run.
-class Seeded {
- public:
-  explicit Seeded(std::uint32_t seed) : state_(seed) {}
-  int Below(int range) {
-    state_ = state_ * 1103515245u + 12345u;
-    return static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(range));
-  }
-  int Between(int low, int high) { return low + Below(high - low + 1); }
-
- private:
-  std::uint32_t state_;
-};
 
 // ---- The elimination's steps ----
 
@@ -359,16 +346,6 @@ class ExactChecker final : public StepSink<mpq_class> {
   std::optional<StepMatrix<mpq_class>> previous_;
 };
 
-std::vector<DecimalToken> Tokens(const std::vector<std::string>& texts) {
-  std::vector<DecimalToken> tokens;
-  for (const std::string& text : texts) {
-    const std::optional<DecimalToken> token = ExactDecimal(text);
-    EXPECT_TRUE(token) << text;
-    tokens.push_back(token.value_or(DecimalToken{}));
-  }
-  return tokens;
-}
-
 // A seeded system of order n as texts (A row by row, then B): decimals with up to two places;
 // with `dependent` rows, each such row the sum of two earlier ones, its B off by one when
 // `inconsistent`.
@@ -439,7 +416,7 @@ TEST_P(ExactStepsOf, SeededSystemsAgainstTheReference) {
       const std::vector<mpq_class> exact = Rationals(texts);
       const ReferenceAnswer reference = ReferenceSolve(n, exact);
       ExactChecker checker;
-      const ExactStepsEnd end = ExactSteps(n, Tokens(texts), param.side, checker);
+      const ExactStepsEnd end = ExactSteps(n, DecimalTokens(texts), param.side, checker);
       ASSERT_EQ(end.rank, reference.rank);
       const StepMatrix<mpq_class>& last = checker.Last();
       const auto cell = [n](int i, int j) { return static_cast<std::size_t>((i - 1) * n + j - 1); };
