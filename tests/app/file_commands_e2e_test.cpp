@@ -334,7 +334,7 @@ const FailureCase kReadFailures[] = {
     {"ValueBeyondTheRange", "beyond.dat", "beyond.dat",
      kIncorrect + "line 3: '1e40' is beyond the range"},
     {"ValueOfFortyTwoDigits", "digits42.dat", "digits42.dat",
-     kIncorrect + "line 2: '1" + std::string(41, '0') + "' is beyond the range"},
+     kIncorrect + "line 2: '1" + std::string(41, '0') + "' has too many digits"},
     {"EndsAfterThreeOfSixValues", "three.dat", "three.dat",
      kIncorrect + "line 5: the data ends after 3 of 6 values; A(2, 2) is missing"},
     {"EndsBeforeTheLastValue", "truncated.dat", "truncated.dat",
