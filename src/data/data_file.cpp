@@ -178,7 +178,7 @@ std::string DataFileText(int n, const AugmentedMatrix& matrix) {
   WriteIntegerField(text, n, kNoFieldWidth);
   text.WriteLineEnd();
   auto writeValue = [&](int i, int j) {
-    WriteRealField(text, matrix(i, j), kFullPrecisionWidth, kFloatingPointNotation);
+    WriteFullPrecision(text, matrix(i, j));
     text.WriteLineEnd();
   };
   for (int i = 1; i <= n; ++i) {
@@ -192,7 +192,7 @@ std::size_t ValuesLosingDigits(const ReadValues& values) {
   std::size_t losing = 0;
   for (std::size_t k = 0; k < values.Count(); ++k) {
     StringTarget text;
-    WriteRealField(text, values.Value(k), kFullPrecisionWidth, kFloatingPointNotation);
+    WriteFullPrecision(text, values.Value(k));
     // The form's sign place is a blank for a value that is not negative.
     std::string_view written = text.Text();
     if (written.front() == ' ') written.remove_prefix(1);

@@ -13,7 +13,7 @@
 #include "numeric/conversion.h"
 #include "numeric/decimal_token.h"
 #include "numeric/real6.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
 

@@ -328,6 +328,10 @@ void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::in
   target.Write({field.data(), padding + length});
 }
 
+void WriteFullPrecision(TextTarget& target, Real6 value) {
+  WriteRealField(target, value, kFullPrecisionWidth, kFloatingPointNotation);
+}
+
 void WriteShownDigits(TextTarget& target, const ShownDigits& shown, RealForm form,
                       std::int16_t width) {
   std::string text;
