@@ -21,6 +21,16 @@ double RowSumNorm(const AugmentedMatrix& matrix, int n, int first, int last) {
   return norm;
 }
 
+double RowSumNorm(const RealTable& table) {
+  double norm = 0;
+  for (int i = 1; i <= table.Rows(); ++i) {
+    double sum = 0;
+    for (int c = 1; c <= table.Columns(); ++c) sum += std::fabs(Real6ToDouble(table(i, c)));
+    norm = std::max(norm, sum);
+  }
+  return norm;
+}
+
 int TrustedDigits(double residual, double condition) {
   const double bound = residual * condition;
   if (bound <= 0) return kMostDigits;
@@ -38,23 +48,24 @@ Accuracy Finish(double largestResidual, double scale, double normA, double normI
 
 }  // namespace
 
-Accuracy SolutionAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n) {
+Accuracy SolutionAccuracy(const AugmentedMatrix& system, int n, const RealTable& x,
+                          const RealTable& inverse) {
   double largest = 0;
   double normX = 0;
   double normB = 0;
   for (int i = 1; i <= n; ++i) {
     ExactSum row;
     row.Add(system(i, n + 1));
-    for (int j = 1; j <= n; ++j) row.SubtractProduct(system(i, j), reduced(j, n + 1));
+    for (int j = 1; j <= n; ++j) row.SubtractProduct(system(i, j), x(j, 1));
     largest = std::max(largest, std::fabs(row.ToDouble()));
-    normX = std::max(normX, std::fabs(Real6ToDouble(reduced(i, n + 1))));
+    normX = std::max(normX, std::fabs(Real6ToDouble(x(i, 1))));
     normB = std::max(normB, std::fabs(Real6ToDouble(system(i, n + 1))));
   }
   const double normA = RowSumNorm(system, n, 1, n);
-  return Finish(largest, normA * normX + normB, normA, RowSumNorm(reduced, n, n + 2, 2 * n + 1));
+  return Finish(largest, normA * normX + normB, normA, RowSumNorm(inverse));
 }
 
-Accuracy InverseAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n) {
+Accuracy InverseAccuracy(const AugmentedMatrix& system, int n, const RealTable& inverse) {
   double largest = 0;
   for (int i = 1; i <= n; ++i) {
     // Row i of I - A X, each element summed exactly; the norm of that row in double.
@@ -62,13 +73,13 @@ Accuracy InverseAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& r
     for (int k = 1; k <= n; ++k) {
       ExactSum element;
       if (k == i) element.Add(kReal6One);
-      for (int j = 1; j <= n; ++j) element.SubtractProduct(system(i, j), reduced(j, n + 1 + k));
+      for (int j = 1; j <= n; ++j) element.SubtractProduct(system(i, j), inverse(j, k));
       rowNorm += std::fabs(element.ToDouble());
     }
     largest = std::max(largest, rowNorm);
   }
   const double normA = RowSumNorm(system, n, 1, n);
-  const double normInverse = RowSumNorm(reduced, n, n + 2, 2 * n + 1);
+  const double normInverse = RowSumNorm(inverse);
   return Finish(largest, normA * normInverse + 1, normA, normInverse);
 }
 

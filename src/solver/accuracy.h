@@ -3,6 +3,7 @@
 // exactly from the Real6 values, and the condition of A from the inverse that the elimination
 // left. All norms are max-row-sum norms.
 
+#include "solver/answer_table.h"
 #include "workspace/workspace_system.h"
 
 namespace gj {
@@ -20,11 +21,12 @@ struct Accuracy {
 // The digits of a Real6 that the program shows at most (floating-point notation of width 17).
 inline constexpr int kMostDigits = 11;
 
-// `system` holds A and B (columns 1..n+1) as they were before the elimination; `reduced` the
-// matrix after a successful one: x in column n+1, the inverse in columns n+2..2n+1.
-Accuracy SolutionAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n);
+// `system` holds A and B (columns 1..n+1) as they were before the elimination; x and the inverse
+// are the answers of a successful one.
+Accuracy SolutionAccuracy(const AugmentedMatrix& system, int n, const RealTable& x,
+                          const RealTable& inverse);
 // The same for the inverse X as the answer of A X = I: its residual is max |I - A X| /
 // (max |A| max |X| + 1).
-Accuracy InverseAccuracy(const AugmentedMatrix& system, const AugmentedMatrix& reduced, int n);
+Accuracy InverseAccuracy(const AugmentedMatrix& system, int n, const RealTable& inverse);
 
 }  // namespace gj

@@ -103,7 +103,8 @@ TEST_P(AccuracyTest, SolutionResidualIsTheExactOneAndTheDigitsHold) {
   const Dyadic normA = RowSumNorm(system_, n, 1, n);
   const double expected = Ratio(largest, normA * normX + normB);
 
-  const Accuracy accuracy = SolutionAccuracy(system_, reduced_, n);
+  const Accuracy accuracy = SolutionAccuracy(system_, n, ColumnsOf(reduced_, n, SolutionColumns(n)),
+                                             ColumnsOf(reduced_, n, InverseColumns(n)));
   if (largest.IsZero()) {
     EXPECT_EQ(accuracy.residual, 0.0);
   } else {
@@ -142,7 +143,7 @@ TEST_P(AccuracyTest, InverseResidualIsTheExactOne) {
   }
   const Dyadic normA = RowSumNorm(system_, n, 1, n);
   const Dyadic normInverse = RowSumNorm(reduced_, n, n + 2, 2 * n + 1);
-  const Accuracy accuracy = InverseAccuracy(system_, reduced_, n);
+  const Accuracy accuracy = InverseAccuracy(system_, n, ColumnsOf(reduced_, n, InverseColumns(n)));
   if (largest.IsZero()) {
     EXPECT_EQ(accuracy.residual, 0.0);
   } else {
@@ -157,9 +158,9 @@ TEST_P(AccuracyTest, InverseResidualIsTheExactOne) {
 TEST(Accuracy, NoPivotLosesDigitsAtASmallCondition) {
   AugmentedMatrix system;
   SetRows(system, {{"3E-7", "1", "1"}, {"1", "1", "2"}});
-  AugmentedMatrix reduced = system;
-  ASSERT_TRUE(GaussJordan(2, reduced).Solved());
-  const Accuracy accuracy = SolutionAccuracy(system, reduced, 2);
+  const EliminationAnswer answer = SolveSystem(2, system);
+  ASSERT_TRUE(answer.elimination.Solved());
+  const Accuracy accuracy = SolutionAccuracy(system, 2, answer.solution, answer.inverse);
   EXPECT_LT(accuracy.condition, 5.0);
   EXPECT_EQ(accuracy.digits, 6);
   // The exact solution of the Real6 system, by Cramer's rule without a division:
@@ -168,7 +169,7 @@ TEST(Accuracy, NoPivotLosesDigitsAtASmallCondition) {
   const Dyadic det = cell(1, 1) * cell(2, 2) - cell(1, 2) * cell(2, 1);
   const Dyadic detX1 = cell(1, 3) * cell(2, 2) - cell(1, 2) * cell(2, 3);
   const double relativeError =
-      Ratio((det * Dyadic::FromReal6(reduced(1, 3)) - detX1).Abs(), detX1.Abs());
+      Ratio((det * Dyadic::FromReal6(answer.solution(1, 1)) - detX1).Abs(), detX1.Abs());
   EXPECT_GT(relativeError, 1e-7);  // six digits lost, as the check says
   EXPECT_LE(relativeError, 1e-6);
 }
