@@ -17,6 +17,9 @@
 namespace gj {
 namespace {
 
+// What the messages of a data file that looks written as rows end with.
+constexpr std::string_view kRowsHint = "; --rows reads rows of numbers";
+
 // "A(i, j)", or "B(i)" for column n + 1.
 std::string CellName(const CellIndex& cell, int n) {
   if (cell.column > n) return "B(" + std::to_string(cell.row) + ")";
@@ -80,14 +83,21 @@ std::string FormatReason(const SystemRead& read) {
     case ReadProblem::TooManyRows:
       reason = "more than " + std::to_string(read.order) + " rows";
       break;
-    case ReadProblem::ValueTooLong:
-      reason = Quoted(read.token + "...") + " is longer than " + std::to_string(kRealTokenLimit) +
-               " characters";
+    case ReadProblem::OrderTooLong:
+    case ReadProblem::ValueTooLong: {
+      const std::size_t limit =
+          read.problem == ReadProblem::OrderTooLong ? kIntegerTokenLimit : kRealTokenLimit;
+      reason =
+          Quoted(read.token + "...") + " is longer than " + std::to_string(limit) + " characters";
       break;
+    }
     default:
       return {};
   }
-  return "line " + std::to_string(read.line) + ": " + reason;
+  std::string text = "line " + std::to_string(read.line) + ": " + reason;
+  // A file written as rows, read as a data file, usually fails so.
+  if (!read.rowsForm && read.orderLineHoldsRow) text += kRowsHint;
+  return text;
 }
 
 void WriteMessage(int errorFd, std::string_view name, std::string_view message) {
@@ -196,6 +206,10 @@ class CommandRun {
       PutIntoSystem(read, workspace_.RowCount, workspace_.AugmentedMatrix);
       FileJob job(options_, read, workspace_, exactSolver_);
       outcome = options_.command->handler(job, file);
+      if (read.textAfterNumberLine != 0 && !options_.quiet) {
+        file.Warn("warning: line " + std::to_string(read.textAfterNumberLine) +
+                  ": text after the number is ignored" + std::string(kRowsHint));
+      }
     }
     if (file.Written()) firstBlock_ = false;
     if (!outcome.given) file.Warn(outcome.message);
@@ -242,15 +256,7 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
 }
 
 ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
-  if (!exactValues_) {
-    // The reader accepted every token, so each has its exact decimal.
-    std::vector<DecimalToken>& values = exactValues_.emplace();
-    values.reserve(read.values.Count());
-    for (std::size_t k = 0; k < read.values.Count(); ++k) {
-      values.push_back(ExactDecimal(read.values.Token(k)).value_or(DecimalToken{}));
-    }
-  }
-  return exactSolver_.Solve(workspace.RowCount, *exactValues_, request);
+  return exactSolver_.Solve(workspace.RowCount, read.values.Exacts(), request);
 }
 
 std::string Quoted(std::string_view text) {

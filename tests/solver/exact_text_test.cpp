@@ -1,6 +1,5 @@
-// Exact rationals as the commands show them, against a slow reference: the decimal expansion by
-// long division, the rounding decided by the exact rest, the carry through nines on the digit
-// string, and the layout written one position at a time.
+// Exact rationals as the commands show them, against the slow reference of support/
+// shown_reference.h.
 #include "solver/exact_text.h"
 
 #include <gtest/gtest.h>
@@ -17,100 +16,13 @@
 #include "numeric/real_text.h"
 #include "support/rational_reference.h"
 #include "support/real6_rational.h"
+#include "support/shown_reference.h"
 #include "text/string_stream.h"
 
 namespace gj {
 namespace {
 
 using test::PowerOfTwo;
-
-// Floating-point notation in a field keeps width - 6 significant digits, from 2 to 11.
-constexpr int kFloatingExtra = 6;
-constexpr int kFewestDigits = 2;
-constexpr int kMostDigits = 11;
-
-mpq_class TenTo(int k) {
-  mpz_class power = 1;
-  for (int i = 0; i < std::abs(k); ++i) power *= 10;
-  return k >= 0 ? mpq_class(power) : mpq_class(1, power);
-}
-
-// The digits of |q| from 10^top down to 10^bottom by long division, and the rest below them.
-struct Expansion {
-  std::string digits;
-  mpq_class rest;  // |q| minus the value of the digits, in [0, 10^bottom)
-};
-
-Expansion Expand(const mpq_class& magnitude, int top, int bottom) {
-  Expansion e;
-  mpq_class rest = magnitude;
-  for (int place = top; place >= bottom; --place) {
-    const mpq_class unit = TenTo(place);
-    int digit = 0;
-    while (rest >= unit) {
-      rest -= unit;
-      ++digit;
-    }
-    e.digits += static_cast<char>('0' + digit);
-  }
-  e.rest = rest;
-  return e;
-}
-
-// Adds one in the last place of a digit string; true when the carry ran past its first digit,
-// which then needs a 1 in front.
-bool AddOneInLastPlace(std::string& digits) {
-  for (std::size_t k = digits.size(); k > 0; --k) {
-    if (digits[k - 1] != '9') {
-      ++digits[k - 1];
-      return false;
-    }
-    digits[k - 1] = '0';
-  }
-  return true;
-}
-
-bool HalfOrMore(const mpq_class& rest, int bottom) {
-  return 2 * rest >= TenTo(bottom);
-}
-
-// The text of WriteRealField's layouts for q, rounded once at its last shown digit, in the field.
-std::string Reference(const mpq_class& q, int width, int decimals) {
-  // A value that rounds to a Real6 of 0 is shown as 0.
-  const mpq_class magnitude = abs(q) < test::UnderflowBound() ? mpq_class(0) : mpq_class(abs(q));
-  const bool negative = sgn(q) < 0 && sgn(magnitude) != 0;
-  std::string text;
-  if (decimals >= 0) {
-    // Every integer digit a value in the range has, and the decimals asked for.
-    constexpr int kTop = 40;
-    Expansion e = Expand(magnitude, kTop, -decimals);
-    if (HalfOrMore(e.rest, -decimals)) AddOneInLastPlace(e.digits);
-    std::string integer = e.digits.substr(0, kTop + 1);
-    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
-    text = (negative ? "-" : "") + integer;
-    if (decimals > 0) text += "." + e.digits.substr(kTop + 1);
-  } else {
-    const int digits = std::clamp(width - kFloatingExtra, kFewestDigits, kMostDigits);
-    int exponent = 0;
-    std::string shown(static_cast<std::size_t>(digits), '0');
-    if (sgn(magnitude) != 0) {
-      while (magnitude >= TenTo(exponent + 1)) ++exponent;
-      while (magnitude < TenTo(exponent)) --exponent;
-      Expansion e = Expand(magnitude, exponent, exponent - digits + 1);
-      if (HalfOrMore(e.rest, exponent - digits + 1) && AddOneInLastPlace(e.digits)) {
-        e.digits = "1" + e.digits.substr(0, e.digits.size() - 1);
-        ++exponent;
-      }
-      shown = e.digits;
-    }
-    text = std::string(negative ? "-" : " ") + shown[0] + "." + shown.substr(1) + "E" +
-           (exponent < 0 ? "-" : "+") + static_cast<char>('0' + std::abs(exponent) / 10) +
-           static_cast<char>('0' + std::abs(exponent) % 10);
-  }
-  const std::size_t padding =
-      static_cast<std::size_t>(std::max(width - static_cast<int>(text.size()), 0));
-  return std::string(padding, ' ') + text;
-}
 
 std::string Shown(const mpz_class& numerator, const mpz_class& denominator, int width,
                   int decimals) {
@@ -145,7 +57,7 @@ class ExactFieldTest : public testing::TestWithParam<ShownCase> {};
 TEST_P(ExactFieldTest, ShowsTheValueRoundedOnceAtItsLastDigit) {
   const ShownCase& c = GetParam();
   EXPECT_EQ(Shown(c.value, c.width, c.decimals), c.text);
-  EXPECT_EQ(Reference(c.value, c.width, c.decimals), c.text);
+  EXPECT_EQ(test::ShownReference(c.value, c.width, c.decimals), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,7 +150,7 @@ std::vector<mpq_class> Samples() {
                                 mpz_class(static_cast<unsigned long>(random() >> 2));
     const mpz_class denominator = mpz_class(static_cast<unsigned long>(random() >> 3)) + 1;
     const int scale = static_cast<int>(random() % 70) - 40;
-    values.push_back(mpq_class(numerator, denominator) * TenTo(scale));
+    values.push_back(mpq_class(numerator, denominator) * test::TenTo(scale));
     values.back().canonicalize();
   }
   for (const char* tie : {"0.5", "2.5", "0.0000005", "1.00000000005", "9.999999999950",
@@ -253,10 +165,11 @@ TEST(ExactField, EveryWidthAndDecimalsGiveTheReference) {
   for (const mpq_class& q : Samples()) {
     if (RangeOfExact(q.get_num(), q.get_den()) != ExactRange::Inside) continue;
     for (int width = 1; width <= 99; ++width) {
-      ASSERT_EQ(Shown(q, width, -1), Reference(q, width, -1)) << q.get_str() << " w " << width;
+      ASSERT_EQ(Shown(q, width, -1), test::ShownReference(q, width, -1))
+          << q.get_str() << " w " << width;
     }
     for (int decimals = 0; decimals <= 99; ++decimals) {
-      ASSERT_EQ(Shown(q, 10, decimals), Reference(q, 10, decimals))
+      ASSERT_EQ(Shown(q, 10, decimals), test::ShownReference(q, 10, decimals))
           << q.get_str() << " d " << decimals;
     }
   }
@@ -278,7 +191,8 @@ TEST(ExactField, LaysOutAsWriteRealFieldDoes) {
     const mpq_class exact = test::DecodedReal6(value);
     for (int width = 1; width <= 99; ++width) {
       for (int decimals = -1; decimals <= 11; ++decimals) {
-        const int digits = std::clamp(width - kFloatingExtra, kFewestDigits, kMostDigits);
+        const int digits = std::clamp(width - test::kShownWidthExtra, test::kShownFewestDigits,
+                                      test::kShownMostDigits);
         if (decimals < 0 ? digits < c.digits : decimals < c.decimals) continue;
         StringTarget real;
         WriteRealField(real, value, static_cast<std::int16_t>(width),
