@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,12 @@ FileOutcome WriteEliminationAnswer(FileJob& job, FileOutput& output, AnswerKind 
     WriteRows(output.Result(), shown, job.Display(), job.options.plain);
   }
   if (job.options.quiet) return outcome;
-  const Accuracy accuracy = kind == AnswerKind::Solution
-                                ? SolutionAccuracy(system, n, answer.solution, answer.inverse)
-                                : InverseAccuracy(system, n, answer.inverse);
+  // Judged against the numbers as written, the rounding of their decimals counted.
+  const std::span<const DecimalToken> written = job.read.values.Exacts();
+  const Accuracy accuracy =
+      kind == AnswerKind::Solution
+          ? SolutionAccuracy(system, n, answer.solution, answer.inverse, written)
+          : InverseAccuracy(system, n, answer.inverse, written);
   if (!determinant && accuracy.digits > kWarningDigits) return outcome;
   if (const std::optional<std::string> warning =
           TruthWarning(kind, TruthOf(job, kind, shown), accuracy, n)) {
@@ -152,8 +156,8 @@ FileOutcome CheckFile(FileJob& job, FileOutput& output) {
   const FileOutcome outcome = EliminationOutcome(job, answer.elimination, false, kSolveGivesIt);
   if (!outcome.given) return outcome;
   const int n = job.workspace.RowCount;
-  const Accuracy accuracy =
-      SolutionAccuracy(job.workspace.AugmentedMatrix, n, answer.solution, answer.inverse);
+  const Accuracy accuracy = SolutionAccuracy(job.workspace.AugmentedMatrix, n, answer.solution,
+                                             answer.inverse, job.read.values.Exacts());
   WriteCheck(accuracy, TruthOf(job, AnswerKind::Solution, answer.solution), n, job.options.plain,
              output.Result());
   return outcome;

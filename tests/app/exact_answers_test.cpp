@@ -323,6 +323,126 @@ TEST_P(ExactAnswerTest, ChecksTheEliminationAgainstTheExactSolution) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, ExactAnswerTest, testing::ValuesIn(Cases()), CaseName);
 
+// The elimination's trust where the rounding of the values as written dominates: for check,
+// solve, inverse and determinant with --elimination, never a bound above the digits that are
+// right (against the reference) plus one, and a warning exactly when fewer than 4 are right.
+struct TrustCase {
+  const char* name;
+  int order;
+  std::vector<std::string> values;
+};
+
+void PrintTo(const TrustCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// [[1, 1], [1, 1 + gap]] x = (1, 2), with the gap written out in full.
+TrustCase NearDuplicateRows(const char* name, const std::string& gap) {
+  return {name, 2, {"1", "1", "1", "1." + gap, "1", "2"}};
+}
+
+TrustCase HilbertTrust(int n) {
+  TrustCase c{"Hilbert", n, HilbertValues(n)};
+  return c;
+}
+
+std::vector<TrustCase> TrustCases() {
+  std::vector<TrustCase> cases = {
+      // x = (1, 1) exactly; the elimination gives 0.9994 and 1.0006.
+      {"WrittenToNineDigits", 2, {"1", "1", "1", "1.000000003", "2", "2.000000003"}},
+      // x = (-28/11, 50/11); the elimination gives -2 and 4.
+      {"WrittenToThirteenDigits", 2, {"1", "1", "1", "1.0000000000011", "2", "2.0000000000050"}},
+      // The reader holds the third value 3.3E-7 from its token.
+      {"TheReadersOwnRounding",
+       2,
+       {"-27802.75", "-198.830078125", "-27802.7500002384185791015625",
+        "-198.8300778865814208984375", "-4526.2265625", "-121.57958984375"}},
+      NearDuplicateRows("GapOf1E12", "000000000001"),
+      NearDuplicateRows("GapOf1E10", "0000000001"),
+      NearDuplicateRows("GapOf1E8", "00000001"),
+      NearDuplicateRows("GapOf1E6", "000001"),
+  };
+  for (int n = 4; n <= 10; n += 2) cases.push_back(HilbertTrust(n));
+  return cases;
+}
+
+class TrustTest : public testing::TestWithParam<TrustCase> {};
+
+// The warning line of an answer with k digits right, up to its condition.
+std::string WarningStart(const std::string& path, std::string_view answer, int k) {
+  const std::string subject = "the elimination's " + std::string(answer);
+  const std::string right =
+      k == 0   ? "no digit of " + subject + " is right"
+      : k == 1 ? "only 1 significant digit of " + subject + " is right"
+               : "only " + std::to_string(k) + " significant digits of " + subject + " are right";
+  return "gaussjordan: " + path + ": warning: " + right + " (condition ";
+}
+
+// The warning, or nothing, that an answer with `correct` digits right must have.
+void ExpectWarningExactlyBelowFour(const ProgramRun& run, const std::string& path,
+                                   std::string_view answer, int correct) {
+  if (correct >= 4) {
+    EXPECT_EQ(run.errors, "") << answer;
+  } else {
+    EXPECT_EQ(run.errors.rfind(WarningStart(path, answer, correct), 0), 0u)
+        << answer << ": " << run.errors;
+  }
+  EXPECT_EQ(run.exitCode, 0) << answer;
+}
+
+TEST_P(TrustTest, NeverSaysLessThanTheTruth) {
+  const TrustCase& c = GetParam();
+  TemporaryDirectory directory;
+  const std::string path = directory.File("system.dat");
+  std::string text = std::to_string(c.order) + "\n";
+  for (const std::string& value : c.values) text += value + "\n";
+  WriteWholeFile(path, text);
+  std::vector<mpq_class> values;
+  for (const std::string& value : c.values) values.push_back(RationalOfText(value));
+  const ReferenceAnswer reference = ReferenceSolve(c.order, values);
+  ASSERT_TRUE(reference.regular);
+
+  StringSource source(text);
+  const SystemRead read = ReadSystem(source);
+  AugmentedMatrix matrix;
+  std::int8_t n = 0;
+  PutIntoSystem(read, n, matrix);
+  const Elimination elimination = GaussJordan(n, matrix);
+  ASSERT_TRUE(elimination.Solved());
+  std::vector<mpq_class> x;
+  std::vector<mpq_class> inverse;
+  for (int i = 1; i <= n; ++i) {
+    x.push_back(DecodedReal6(matrix(i, n + 1)));
+    for (int j = 1; j <= n; ++j) inverse.push_back(DecodedReal6(matrix(i, n + 1 + j)));
+  }
+  const int correct = CorrectDigits(x, reference.solution);
+
+  const ProgramRun check = RunCommand({"check", "--plain", path});
+  std::istringstream lines(check.output);
+  std::string residual, condition, digits, right;
+  lines >> residual >> condition >> digits >> right;
+  EXPECT_EQ(right, std::to_string(correct));
+  EXPECT_LE(std::stoi(digits), correct + 1) << check.output;
+
+  ExpectWarningExactlyBelowFour(RunCommand({"solve", "--elimination", path}), path, "solution",
+                                correct);
+  ExpectWarningExactlyBelowFour(RunCommand({"inverse", "--elimination", path}), path, "inverse",
+                                CorrectDigits(inverse, reference.inverse));
+  const ProgramRun determinant = RunCommand({"determinant", "--elimination", path});
+  if (elimination.result == EliminationResult::SolvedDeterminantOutOfRange) {
+    EXPECT_EQ(determinant.errors, "gaussjordan: " + path + ": determinant out of range\n");
+    return;
+  }
+  ExpectWarningExactlyBelowFour(
+      determinant, path, "determinant",
+      CorrectDigits({DecodedReal6(elimination.determinant)}, {reference.determinant}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, TrustTest, testing::ValuesIn(TrustCases()),
+                         [](const testing::TestParamInfo<TrustCase>& info) {
+                           return std::string(info.param.name) + std::to_string(info.index);
+                         });
+
 // A system singular as written that the elimination solves: check's line says so.
 TEST(ExactAnswers, CheckSaysThatTheSystemAsWrittenIsSingular) {
   TemporaryDirectory directory;

@@ -379,11 +379,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NoPivotLosesDigitsAtASmallCondition", "check nopivot.dat", "",
                     CheckBlock("2", "7.5E-08", "4.0E+00", "6", "6"), "", 0},
         CommandCase{"PlainGivesTheFiguresAlone", "check --plain hilbert8.dat SYSTEM3.DAT", "",
-                    "==> hilbert8.dat <==\n3.0E-13\n3.4E+10\n1\n2\n\n==> SYSTEM3.DAT <==\n"
+                    "==> hilbert8.dat <==\n3.0E-13\n3.4E+10\n2\n2\n\n==> SYSTEM3.DAT <==\n"
                     "0.0E+00\n6.0E+01\n11\n11\n",
                     "", 0},
         CommandCase{"FindsFactsByName", "check hilbert8.dat | awk '$1 == \"digits\" { print $2 }'",
-                    "", "1\n", "", 0},
+                    "", "2\n", "", 0},
         CommandCase{"Rows", "check --rows SYSTEM3.CSV", "", kCheck3, "", 0},
         CommandCase{"ZeroPivotOfARegularSystem", "check exchange.dat", "", "",
                     Failure("exchange.dat",
