@@ -96,14 +96,15 @@ inline constexpr std::string_view kDeterminantPlainOption =
     R"(      --plain       accepted; the determinant is always in that form
 )";
 inline constexpr std::string_view kCheckDoes =
-    R"(Solves A x = B of each FILE as solve does and prints how far x can be trusted,
-one fact a line, its name first:
+    R"(Solves A x = B of each FILE as solve --elimination does (the menu's S) and
+prints how far x can be trusted, one fact a line, its name first:
   order      N
   residual   max |B - A x| / (|A| |x| + |B|), B - A x summed exactly from the
              numbers as they are held; |.| is the largest row sum of magnitudes
   condition  |A| |X|, X the inverse that the elimination left
   digits     the significant digits of x that can be trusted, 0 to 11: the
-             largest d with condition x residual at most 10^-d
+             largest d with the error bound at most 10^-d, the bound counting
+             the rounding of the numbers as written into 6-byte values
   correct    the significant digits of x that are right, 0 to 11: the largest
              d with max |x - x*| at most 10^-d max |x*|, x* the exact solution
              of the numbers as written (0 when they make a singular system)
