@@ -118,10 +118,8 @@ FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind) 
   } else {
     WriteRows(output.Result(), *exact.values, job.Display(), job.options.plain);
   }
-  if (!job.options.quiet) {
-    for (const std::string& name : range.below) {
-      output.Warn("warning: " + name + " is not 0 but below the range; shown as 0");
-    }
+  for (const std::string& name : range.below) {
+    output.Warn(name + " is not 0 but below the range; shown as 0");
   }
   return FileGiven();
 }

@@ -158,8 +158,13 @@ FileOutcome ReadOutcome(const SystemRead& read) {
 }  // namespace
 
 FileOutput::FileOutput(OutputBuffer& output, int errorFd, std::string_view name, bool heading,
-                       bool firstBlock)
-    : output_(output), errorFd_(errorFd), name_(name), heading_(heading), firstBlock_(firstBlock) {}
+                       bool firstBlock, bool quiet)
+    : output_(output),
+      errorFd_(errorFd),
+      name_(name),
+      heading_(heading),
+      firstBlock_(firstBlock),
+      quiet_(quiet) {}
 
 TextTarget& FileOutput::Result() {
   if (!written_ && heading_) {
@@ -172,7 +177,12 @@ TextTarget& FileOutput::Result() {
   return output_;
 }
 
-void FileOutput::Warn(std::string_view message) {
+void FileOutput::Warn(std::string_view text) {
+  if (quiet_) return;
+  Fail(std::string("warning: ").append(text));
+}
+
+void FileOutput::Fail(std::string_view message) {
   // What went before stands before the message, also where both streams are one.
   output_.Flush();
   WriteMessage(errorFd_, name_, message);
@@ -201,18 +211,19 @@ class CommandRun {
   bool DoFile(std::string_view operand) {
     const SystemRead read = ReadOperand(operand, standardInput_, form_);
     FileOutcome outcome = ReadOutcome(read);
-    FileOutput file(output_, errorFd_, DisplayName(operand), headings_, firstBlock_);
+    FileOutput file(output_, errorFd_, DisplayName(operand), headings_, firstBlock_,
+                    options_.quiet);
     if (outcome.given) {
       PutIntoSystem(read, workspace_.RowCount, workspace_.AugmentedMatrix);
       FileJob job(options_, read, workspace_, exactSolver_);
       outcome = options_.command->handler(job, file);
-      if (read.textAfterNumberLine != 0 && !options_.quiet) {
-        file.Warn("warning: line " + std::to_string(read.textAfterNumberLine) +
+      if (read.textAfterNumberLine != 0) {
+        file.Warn("line " + std::to_string(read.textAfterNumberLine) +
                   ": text after the number is ignored" + std::string(kRowsHint));
       }
     }
     if (file.Written()) firstBlock_ = false;
-    if (!outcome.given) file.Warn(outcome.message);
+    if (!outcome.given) file.Fail(outcome.message);
     return outcome.given;
   }
 

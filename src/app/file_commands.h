@@ -76,12 +76,16 @@ inline constexpr int kExitSomeFileFailed = 1;
 // more than one file is done, and warnings on standard error.
 class FileOutput {
  public:
+  // With quiet, no warning line is written; the line of a failure always is.
   FileOutput(OutputBuffer& output, int errorFd, std::string_view name, bool heading,
-             bool firstBlock);
+             bool firstBlock, bool quiet);
   // The result's target; the heading goes first, at the first use.
   TextTarget& Result();
-  // "gaussjordan: NAME: message" on standard error, after what went before on standard output.
-  void Warn(std::string_view message);
+  // "gaussjordan: NAME: warning: text" on standard error, after what went before on standard
+  // output; nothing with quiet.
+  void Warn(std::string_view text);
+  // "gaussjordan: NAME: message", the line of the file's failure.
+  void Fail(std::string_view message);
   bool Written() const { return written_; }
 
  private:
@@ -90,6 +94,7 @@ class FileOutput {
   std::string_view name_;
   bool heading_;
   bool firstBlock_;
+  bool quiet_;
   bool written_ = false;
 };
 

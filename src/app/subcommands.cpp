@@ -57,8 +57,8 @@ EliminationAnswer Eliminate(const FileJob& job) {
 std::optional<std::string> TruthWarning(AnswerKind kind, const Truth& truth,
                                         const Accuracy& accuracy, int n) {
   if (truth.singular) {
-    return "warning: the matrix as written is singular (rank " + std::to_string(truth.rank) +
-           " of " + std::to_string(n) + "); the elimination's answer is not one";
+    return "the matrix as written is singular (rank " + std::to_string(truth.rank) + " of " +
+           std::to_string(n) + "); the elimination's answer is not one";
   }
   if (truth.digits >= kWarningDigits) return std::nullopt;
   const std::string subject = "the elimination's " + std::string(AnswerName(kind));
@@ -67,7 +67,7 @@ std::optional<std::string> TruthWarning(AnswerKind kind, const Truth& truth,
                                 ? "only 1 significant digit of " + subject + " is right"
                                 : "only " + std::to_string(truth.digits) +
                                       " significant digits of " + subject + " are right";
-  return "warning: " + right + " (condition " + FigureText(accuracy.condition) + ")";
+  return right + " (condition " + FigureText(accuracy.condition) + ")";
 }
 
 // solve, inverse and determinant with --elimination: the menu's answer of one elimination, then,
@@ -91,6 +91,7 @@ FileOutcome WriteEliminationAnswer(FileJob& job, FileOutput& output, AnswerKind 
   } else {
     WriteRows(output.Result(), shown, job.Display(), job.options.plain);
   }
+  // Quiet drops the warning, and with it the exact solve that it needs.
   if (job.options.quiet) return outcome;
   // Judged against the numbers as written, the rounding of their decimals counted.
   const std::span<const DecimalToken> written = job.read.values.Exacts();
@@ -169,7 +170,7 @@ FileOutcome ConvertFile(FileJob& job, FileOutput& output) {
   output.Result().Write(DataFileText(job.workspace.RowCount, job.workspace.AugmentedMatrix));
   const std::size_t losing = ValuesLosingDigits(job.read.values);
   if (losing != 0) {
-    output.Warn("warning: " + std::to_string(losing) +
+    output.Warn(std::to_string(losing) +
                 (losing == 1 ? " value loses digits" : " values lose digits") +
                 " in the data file's form; the system written is not the one read");
   }
