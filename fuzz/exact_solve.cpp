@@ -1,5 +1,5 @@
 // Bytes as a data file, read by the data file's reader, each value's token taken exactly, through
-// the exact solver: the commands' --exact path. Orders above 5 are left out, so that the check's
+// the exact solver: the commands' default path. Orders above 5 are left out, so that the check's
 // expansion of the determinant stays quick. Every answer is checked
 // against the system itself: A x = B and A X = I exactly for a regular A, and for a singular one
 // a determinant of 0 by the expansion along the first row, which shares nothing with the
