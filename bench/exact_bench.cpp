@@ -31,7 +31,7 @@ std::vector<DecimalToken> DecimalSystem(int spread) {
     // Appends only: GCC 12 warns falsely (-Wrestrict) on an insert into a short string.
     text.append(mantissa, 0, 1).append(".").append(mantissa, 1);
     text.append("E").append(std::to_string(exponent(random)));
-    tokens.push_back(ExactDecimal(text).value_or(DecimalToken{}));
+    tokens.push_back(ConvertNumber(text).value.exact);
   }
   return tokens;
 }
