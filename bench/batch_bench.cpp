@@ -1,6 +1,7 @@
-// The commands for scripts on many files in one process: `gaussjordan solve` started on 1000
-// data files of order 20 (its output on /dev/null), beside the in-process cost of what it must
-// do for each file: open and read it with the reader of R, eliminate, and write the table rows.
+// The commands for scripts on many files in one process: `gaussjordan solve --elimination`
+// started on 1000 data files of order 20 (its output on /dev/null), beside the in-process cost of
+// what it must do for each file: open and read it with the commands' reader, eliminate, and write
+// the table rows; and `gaussjordan solve`, which solves them exactly by default.
 // The batch's time is reported per file, so that the two compare directly.
 #include <benchmark/benchmark.h>
 
@@ -71,13 +72,14 @@ void RunBatch(benchmark::State& state, const std::vector<std::string>& options) 
   }
 }
 
+// The menu's elimination, as the in-process row below does it.
 void BatchSolve(benchmark::State& state) {
-  RunBatch(state, {});
+  RunBatch(state, {"--elimination"});
 }
 
-// The same files solved exactly, as written.
+// The same files solved as the command solves them by default: exactly, as written.
 void BatchSolveExact(benchmark::State& state) {
-  RunBatch(state, {"--exact"});
+  RunBatch(state, {});
 }
 
 // What the command does for one file, in this process: the table goes to memory.

@@ -26,11 +26,12 @@ std::vector<DecimalToken> DecimalSystem(int spread) {
   std::uniform_int_distribution<int> exponent(-spread, spread);
   std::vector<DecimalToken> tokens;
   for (int k = 0; k < kOrder * kOrder + kOrder; ++k) {
-    std::string text = std::to_string(digits(random));
-    text.insert(1, ".");
-    if ((random() & 1) != 0) text.insert(0, "-");
-    text += "E" + std::to_string(exponent(random));
-    tokens.push_back(ExactDecimal(text).value_or(DecimalToken{}));
+    const std::string mantissa = std::to_string(digits(random));
+    std::string text = (random() & 1) != 0 ? "-" : "";
+    // Appends only: GCC 12 warns falsely (-Wrestrict) on an insert into a short string.
+    text.append(mantissa, 0, 1).append(".").append(mantissa, 1);
+    text.append("E").append(std::to_string(exponent(random)));
+    tokens.push_back(ConvertNumber(text).value.exact);
   }
   return tokens;
 }

@@ -17,6 +17,9 @@
 namespace gj {
 namespace {
 
+// What the messages of a data file that looks written as rows end with.
+constexpr std::string_view kRowsHint = "; --rows reads rows of numbers";
+
 // "A(i, j)", or "B(i)" for column n + 1.
 std::string CellName(const CellIndex& cell, int n) {
   if (cell.column > n) return "B(" + std::to_string(cell.row) + ")";
@@ -80,14 +83,21 @@ std::string FormatReason(const SystemRead& read) {
     case ReadProblem::TooManyRows:
       reason = "more than " + std::to_string(read.order) + " rows";
       break;
-    case ReadProblem::ValueTooLong:
-      reason = Quoted(read.token + "...") + " is longer than " + std::to_string(kRealTokenLimit) +
-               " characters";
+    case ReadProblem::OrderTooLong:
+    case ReadProblem::ValueTooLong: {
+      const std::size_t limit =
+          read.problem == ReadProblem::OrderTooLong ? kIntegerTokenLimit : kRealTokenLimit;
+      reason =
+          Quoted(read.token + "...") + " is longer than " + std::to_string(limit) + " characters";
       break;
+    }
     default:
       return {};
   }
-  return "line " + std::to_string(read.line) + ": " + reason;
+  std::string text = "line " + std::to_string(read.line) + ": " + reason;
+  // A file written as rows, read as a data file, usually fails so.
+  if (!read.rowsForm && read.orderLineHoldsRow) text += kRowsHint;
+  return text;
 }
 
 void WriteMessage(int errorFd, std::string_view name, std::string_view message) {
@@ -148,8 +158,13 @@ FileOutcome ReadOutcome(const SystemRead& read) {
 }  // namespace
 
 FileOutput::FileOutput(OutputBuffer& output, int errorFd, std::string_view name, bool heading,
-                       bool firstBlock)
-    : output_(output), errorFd_(errorFd), name_(name), heading_(heading), firstBlock_(firstBlock) {}
+                       bool firstBlock, bool quiet)
+    : output_(output),
+      errorFd_(errorFd),
+      name_(name),
+      heading_(heading),
+      firstBlock_(firstBlock),
+      quiet_(quiet) {}
 
 TextTarget& FileOutput::Result() {
   if (!written_ && heading_) {
@@ -162,7 +177,12 @@ TextTarget& FileOutput::Result() {
   return output_;
 }
 
-void FileOutput::Warn(std::string_view message) {
+void FileOutput::Warn(std::string_view text) {
+  if (quiet_) return;
+  Fail(std::string("warning: ").append(text));
+}
+
+void FileOutput::Fail(std::string_view message) {
   // What went before stands before the message, also where both streams are one.
   output_.Flush();
   WriteMessage(errorFd_, name_, message);
@@ -191,14 +211,19 @@ class CommandRun {
   bool DoFile(std::string_view operand) {
     const SystemRead read = ReadOperand(operand, standardInput_, form_);
     FileOutcome outcome = ReadOutcome(read);
-    FileOutput file(output_, errorFd_, DisplayName(operand), headings_, firstBlock_);
+    FileOutput file(output_, errorFd_, DisplayName(operand), headings_, firstBlock_,
+                    options_.quiet);
     if (outcome.given) {
       PutIntoSystem(read, workspace_.RowCount, workspace_.AugmentedMatrix);
       FileJob job(options_, read, workspace_, exactSolver_);
       outcome = options_.command->handler(job, file);
+      if (read.textAfterNumberLine != 0) {
+        file.Warn("line " + std::to_string(read.textAfterNumberLine) +
+                  ": text after the number is ignored" + std::string(kRowsHint));
+      }
     }
     if (file.Written()) firstBlock_ = false;
-    if (!outcome.given) file.Warn(outcome.message);
+    if (!outcome.given) file.Fail(outcome.message);
     return outcome.given;
   }
 
@@ -241,20 +266,8 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
   return run.Finish(everyFileGiven);
 }
 
-std::span<const DecimalToken> FileJob::ExactValues() {
-  if (!exactValues_) {
-    // The reader accepted every token, so each has its exact decimal.
-    std::vector<DecimalToken>& values = exactValues_.emplace();
-    values.reserve(read.values.Count());
-    for (std::size_t k = 0; k < read.values.Count(); ++k) {
-      values.push_back(ExactDecimal(read.values.Token(k)).value_or(DecimalToken{}));
-    }
-  }
-  return *exactValues_;
-}
-
 ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
-  return exactSolver_.Solve(workspace.RowCount, ExactValues(), request);
+  return exactSolver_.Solve(workspace.RowCount, read.values.Exacts(), request);
 }
 
 std::string Quoted(std::string_view text) {

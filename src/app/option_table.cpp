@@ -29,23 +29,23 @@ constexpr std::array kOptionTable = {
     FlagOption("plain", &CommandOptions::plain, "")
         .For("solve inverse determinant check", "no --plain: {reason}", 2)
         .Excludes({"width", "decimals"}, "--plain excludes --width and --decimals"),
-    FlagOption("quiet", &CommandOptions::quiet, "no warning when few digits can be trusted")
-        .For("solve inverse", "--quiet is for {commands}, which warn", 1),
-    FlagOption("exact", &CommandOptions::exact,
-               "the exact answer of the numbers as written, rounded once")
-        .For("solve inverse determinant", "--exact is for {commands}", 3),
-    FlagOption("fraction", &CommandOptions::fraction,
-               "with --exact: each value as its exact fraction P/Q or P")
-        .For("solve inverse determinant", "--fraction goes with --exact", 4)
-        .GoesWith("exact", "--fraction goes with --exact")
-        .Excludes({"width", "decimals", "plain"},
-                  "--fraction excludes --width, --decimals and --plain"),
+    FlagOption("quiet", &CommandOptions::quiet, "no warning line on standard error")
+        .For("solve inverse determinant", "--quiet is for {commands}, which warn", 1),
     FlagOption("inverse", &CommandOptions::inverse,
                "the steps on [A | I], which end with [I | the inverse]")
         .For("steps", "--inverse is for {commands}", 5),
     FlagOption("elimination", &CommandOptions::elimination,
-               "the menu's own elimination in 6-byte values, no exchanges")
-        .For("steps", "--elimination is for {commands}", 6),
+               "the menu's elimination instead: without row exchanges, in\n"
+               "6-byte values, digit for digit as D, I and S show it")
+        .For("solve inverse determinant steps", "--elimination is for {commands}", 3)
+        .Excludes({"exact", "fraction"}, "--elimination excludes --exact and --fraction"),
+    FlagOption("exact", &CommandOptions::exact,
+               "the exact answer, which is the default (kept for scripts)")
+        .For("solve inverse determinant", "--exact is for {commands}", 3),
+    FlagOption("fraction", &CommandOptions::fraction, "each value as its exact fraction P/Q or P")
+        .For("solve inverse determinant", "--fraction is for {commands}", 4)
+        .Excludes({"width", "decimals", "plain"},
+                  "--fraction excludes --width, --decimals and --plain"),
     FlagOption("rows", &CommandOptions::rows,
                "read FILE as rows: the augmented matrix one row a line, A's\n"
                "N coefficients and then B, separated by blanks, tabs or a\n"
@@ -105,7 +105,12 @@ std::string HelpLine(const OptionRow& row) {
                                         : std::string(6, ' ');
   line.append("--").append(row.longName);
   if (!row.valueName.empty()) line.append("=").append(row.valueName);
-  line.append(std::max<std::size_t>(kHelpTextColumn, line.size() + 2) - line.size(), ' ');
+  // Forms that reach the text's column leave the text a line of its own, as GNU tools do.
+  if (line.size() + 2 > kHelpTextColumn) {
+    line.append("\n").append(kHelpTextColumn, ' ');
+  } else {
+    line.append(kHelpTextColumn - line.size(), ' ');
+  }
   for (const char c : row.help) {
     line += c;
     if (c == '\n') line.append(kHelpTextColumn, ' ');

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/matrix_table.h"
+#include "numeric/real_text.h"
 #include "solver/exact_rational.h"
 #include "text/string_stream.h"
 
@@ -48,7 +49,10 @@ struct DisplayFormat {
 
   std::string Cell(Real6 x) const {
     StringTarget text;
-    WriteElement(text, x, display);
+    WriteTableElement(text, Negative(x), display,
+                      [&](bool magnitude, std::int16_t width, std::int16_t decimals) {
+                        WriteRealField(text, magnitude ? Real6Abs(x) : x, width, decimals);
+                      });
     return text.Text();
   }
   std::string Value(Real6 x) const { return Joined(Negative(x) ? "-" : "", Magnitude(x)); }

@@ -49,9 +49,12 @@ mpq_class Real6ToRational(Real6 x) {
 }
 
 Real6Result RationalToReal6(const mpq_class& q) {
-  if (sgn(q) == 0) return {};
-  const mpz_class magnitude = abs(q.get_num());
-  const mpz_class& denominator = q.get_den();
+  return RoundToReal6(q.get_num(), q.get_den());
+}
+
+Real6Result RoundToReal6(const mpz_class& numerator, const mpz_class& denominator) {
+  if (sgn(numerator) == 0) return {};
+  const mpz_class magnitude = abs(numerator);
   // The frame magnitude x 2^shift / denominator lies in 2^47 .. 2^49; one step down when it has
   // 49 bits. A tie away from zero needs only the top guard bit, so the bits below the frame can
   // be cut off.
@@ -62,7 +65,7 @@ Real6Result RationalToReal6(const mpq_class& q) {
   const long exponent = Real6Format::kUnitExponentOffset + Real6Format::kGuardBits - shift;
   constexpr long kFarOutside = 1 << 16;
   const int clamped = static_cast<int>(std::clamp(exponent, -kFarOutside, kFarOutside));
-  return Real6RoundFrame(frame, clamped, sgn(q) < 0);
+  return Real6RoundFrame(frame, clamped, sgn(numerator) < 0);
 }
 
 std::string FractionText(const mpq_class& q) {

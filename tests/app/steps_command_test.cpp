@@ -1,7 +1,7 @@
 // `gaussjordan steps` as a command, run in this process: its ends against the other commands on
 // the examples and a seeded table of systems (the elimination's last matrix holds what solve and
-// inverse print, the exact steps end with what --exact --fraction gives), status 0 for every
-// system read, and bad input met as every other command meets it.
+// inverse print with --elimination, the exact steps end with what --fraction gives), status 0 for
+// every system read, and bad input met as every other command meets it.
 
 #include <gtest/gtest.h>
 
@@ -75,12 +75,13 @@ std::string LastLine(const std::string& output) {
   return lines.empty() ? std::string() : lines.back();
 }
 
-// The elimination's steps end as solve and inverse do, in the same display format.
+// The elimination's steps end as solve and inverse with --elimination do, in the same display
+// format.
 void ExpectEliminationEnds(const std::string& path, const std::vector<std::string>& display) {
   std::vector<std::string> steps = {"steps", "--elimination"};
   steps.insert(steps.end(), display.begin(), display.end());
   steps.push_back(path);
-  std::vector<std::string> solve = {"solve", "--quiet"};
+  std::vector<std::string> solve = {"solve", "--elimination", "--quiet"};
   solve.insert(solve.end(), display.begin(), display.end());
   solve.push_back(path);
   const ProgramRun stepsRun = RunCommand(steps);
@@ -106,11 +107,10 @@ void ExpectEliminationEnds(const std::string& path, const std::vector<std::strin
   }
 }
 
-// The exact steps end with the fractions of --exact --fraction, or with the rank of a singular
-// matrix.
+// The exact steps end with the fractions of --fraction, or with the rank of a singular matrix.
 void ExpectExactEnds(const std::string& path) {
   const ProgramRun steps = RunCommand({"steps", path});
-  const ProgramRun exact = RunCommand({"solve", "--exact", "--fraction", path});
+  const ProgramRun exact = RunCommand({"solve", "--fraction", path});
   EXPECT_EQ(steps.exitCode, 0);
   EXPECT_EQ(steps.errors, "");
   if (exact.exitCode == 0) {
@@ -125,7 +125,7 @@ void ExpectExactEnds(const std::string& path) {
     EXPECT_EQ(LastLine(steps.output).starts_with("no solution: row "), none);
   }
   const ProgramRun inverseSteps = RunCommand({"steps", "--inverse", path});
-  const ProgramRun inverse = RunCommand({"inverse", "--exact", "--fraction", path});
+  const ProgramRun inverse = RunCommand({"inverse", "--fraction", path});
   EXPECT_EQ(inverseSteps.exitCode, 0);
   if (inverse.exitCode == 0) {
     std::vector<std::vector<std::string>> rows;
