@@ -32,6 +32,12 @@ constexpr std::array<std::uint64_t, kWordDigits + 1> kWordPowersOfTen = WordPowe
 // ten holds integers below 2^127 x 10^74 < 2^373, with a norm below 2^376 in 21 columns: the
 // tabled primes cover the Hadamard bound of every order up to 20.
 constexpr int kWidestIntegerBits = 376;
+// The digits are read in 64-bit words through GMP's limbs.
+static_assert(sizeof(mp_limb_t) == sizeof(std::uint64_t) && GMP_NUMB_BITS == 64);
+// Primes tried by the lifting before the system goes to the eliminations modulo many primes:
+// more than one only where the first divides det A.
+constexpr std::size_t kLiftingPrimes = 3;
+constexpr std::uint64_t kDeterminantColumnSeed = 0x9e3779b97f4a7c15u;
 static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
               static_cast<int>(modular::kTabledPrimes) * modular::kPrimeBits);
 
@@ -268,6 +274,11 @@ void ExactSolver::AddGarnerConstants(const Modulus& m) {
 // Garner's mixed-radix digits in words, then one multiply-add per prime.
 void ExactSolver::Reconstruct(std::size_t value, mpz_class& out) {
   const std::size_t count = goodPrimes_.size();
+  // SolveByPrimes keeps at least one prime; without one there is nothing to rebuild from.
+  if (count == 0) {
+    mpz_set_ui(out.get_mpz_t(), 0);
+    return;
+  }
   mixedRadix_.resize(count);
   std::size_t constants = 0;
   for (std::size_t j = 0; j < count; ++j) {
@@ -325,11 +336,7 @@ void ExactSolver::Ranks(int n, ExactSolution& solution) {
   if (rankOfA < n) solution.outcome = ExactOutcome::Singular;
 }
 
-void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) {
-  solution.outcome = ExactOutcome::Regular;
-  solution.rank = n;
-  solution.augmentedRank = n;
-  Reconstruct(0, determinant_);
+void ExactSolver::SetDeterminant(ExactSolution& solution) {
   // det A = det of the integer system / 10^(sum of the row powers).
   int rowPowerSum = 0;
   for (int power : rowPowers_) rowPowerSum += power;
@@ -338,13 +345,61 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
   } else {
     solution.determinant = Fraction(determinant_ * PowerOfTen(-rowPowerSum), 1);
   }
+}
+
+// numerators[k] / denominator in lowest terms, denominator > 0. A prime that divides the
+// denominator and one of the numerators divides the product of the numerators, so one gcd of
+// that product (modulo the denominator) with the denominator finds every shared factor; where it
+// is 1, as it mostly is, no fraction needs a gcd of its own.
+void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_class& denominator,
+                              std::span<mpq_class> out) {
+  mpz_set_ui(productOfNumerators_.get_mpz_t(), 1);
+  for (const mpz_class& y : numerators) {
+    if (sgn(y) == 0) continue;
+    mpz_mul(productOfNumerators_.get_mpz_t(), productOfNumerators_.get_mpz_t(), y.get_mpz_t());
+    mpz_tdiv_r(productOfNumerators_.get_mpz_t(), productOfNumerators_.get_mpz_t(),
+               denominator.get_mpz_t());
+  }
+  mpz_gcd(sharedFactors_.get_mpz_t(), productOfNumerators_.get_mpz_t(), denominator.get_mpz_t());
+  const bool coprime = sharedFactors_ == 1;
+  for (std::size_t k = 0; k < numerators.size(); ++k) {
+    const mpz_class& y = numerators[k];
+    mpz_ptr num = out[k].get_num_mpz_t();
+    mpz_ptr den = out[k].get_den_mpz_t();
+    if (sgn(y) == 0) {
+      mpz_set_ui(num, 0);
+      mpz_set_ui(den, 1);
+      continue;
+    }
+    if (coprime) {
+      mpz_set(num, y.get_mpz_t());
+      mpz_set(den, denominator.get_mpz_t());
+      continue;
+    }
+    // gcd(y, denominator) divides the shared factors.
+    mpz_gcd(common_.get_mpz_t(), y.get_mpz_t(), sharedFactors_.get_mpz_t());
+    mpz_divexact(num, y.get_mpz_t(), common_.get_mpz_t());
+    mpz_divexact(den, denominator.get_mpz_t(), common_.get_mpz_t());
+  }
+}
+
+void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) {
+  solution.outcome = ExactOutcome::Regular;
+  solution.rank = n;
+  solution.augmentedRank = n;
+  Reconstruct(0, determinant_);
+  SetDeterminant(solution);
   std::size_t value = 1;
   if (request.solution) {
-    solution.solution.resize(static_cast<std::size_t>(n));
-    for (mpq_class& x : solution.solution) {
-      Reconstruct(value++, numerator_);
-      x = Fraction(numerator_, determinant_);
+    numerators_.resize(static_cast<std::size_t>(n));
+    for (mpz_class& y : numerators_) Reconstruct(value++, y);
+    // The sign of det goes to the numerators.
+    denominator_ = abs(determinant_);
+    if (sgn(determinant_) < 0) {
+      for (mpz_class& y : numerators_) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
     }
+    solution.solution.resize(static_cast<std::size_t>(n));
+    LowestTerms(numerators_, denominator_, solution.solution);
   }
   if (!request.inverse) return;
   // The inverse of A is the integer system's inverse with column j times 10^(row power j).
@@ -362,18 +417,8 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
   }
 }
 
-ExactSolution ExactSolver::Solve(int n, std::span<const DecimalToken> values,
-                                 ExactRequest request) {
-  ExactSolution solution;
-  if (n < 1 || n > kMaxExactOrder || values.size() != Cells(n, n) + static_cast<std::size_t>(n)) {
-    return solution;
-  }
-  ToIntegers(n, values);
-  const Bounds bounds = HadamardBounds(n);
-  if (bounds.zeroRow) {
-    Ranks(n, solution);
-    return solution;
-  }
+void ExactSolver::SolveByPrimes(int n, ExactRequest request, const Bounds& bounds,
+                                ExactSolution& solution) {
   // Every value to rebuild lies within +-2^bits, so the primes' product must pass 2^(bits + 1).
   const double bits = request.solution ? bounds.systemBits : bounds.determinantBits;
   const double needed = bits + 2;
@@ -386,15 +431,142 @@ ExactSolution ExactSolver::Solve(int n, std::span<const DecimalToken> values,
   modulus_ = 1;
   bool knownRegular = false;
   for (std::size_t index = 0;
-       static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed; ++index) {
+       goodPrimes_.empty() ||
+       static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed;
+       ++index) {
     if (EliminateModulo(index, n, request) || knownRegular) continue;
     // Zero modulo this prime: the integers decide whether it only divides the determinant.
     Ranks(n, solution);
-    if (solution.outcome == ExactOutcome::Singular) return solution;
+    if (solution.outcome == ExactOutcome::Singular) return;
     knownRegular = true;
   }
   halfModulus_ = modulus_ >> 1;
   Results(n, request, solution);
+}
+
+// det A = d k for d the common denominator of x in lowest terms, which divides det A; k modulo
+// primes from det A modulo each, rebuilt within the bound that Hadamard's leaves for it: one
+// prime, the lifting's, for almost every system.
+void ExactSolver::DeterminantFromDenominator(int n, std::uint64_t prime, const Bounds& bounds) {
+  const auto denominatorBits =
+      static_cast<double>(mpz_sizeinbase(reducedDenominator_.get_mpz_t(), 2)) - 1;
+  const double needed = bounds.determinantBits - denominatorBits + 2;
+  const auto cofactor = [&](const Modulus& m, std::uint64_t determinant) {
+    const std::uint64_t p = m.Prime();
+    return modular::MultiplyMod(determinant,
+                                m.InversePlain(mpz_fdiv_ui(reducedDenominator_.get_mpz_t(), p)), p);
+  };
+  if (needed <= modular::kPrimeBits) {
+    const Modulus m(prime);
+    const std::uint64_t k = cofactor(m, lifting_.DeterminantResidue());
+    if (k > prime / 2) {
+      mpz_mul_ui(determinant_.get_mpz_t(), reducedDenominator_.get_mpz_t(), prime - k);
+      mpz_neg(determinant_.get_mpz_t(), determinant_.get_mpz_t());
+    } else {
+      mpz_mul_ui(determinant_.get_mpz_t(), reducedDenominator_.get_mpz_t(), k);
+    }
+    return;
+  }
+  // The determinant alone modulo as many primes as k needs; a prime that divides det A is left
+  // out, since d does not vanish modulo the others.
+  valueCount_ = 1;
+  goodPrimes_.clear();
+  residues_.clear();
+  inverseOfProduct_.clear();
+  productResidues_.clear();
+  modulus_ = 1;
+  for (std::size_t index = 0;
+       goodPrimes_.empty() ||
+       static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed;
+       ++index) {
+    if (!EliminateModulo(index, n, ExactRequest{false, false})) continue;
+    residues_.back() = cofactor(goodPrimes_.back(), residues_.back());
+  }
+  halfModulus_ = modulus_ >> 1;
+  Reconstruct(0, numerator_);
+  determinant_ = reducedDenominator_ * numerator_;
+}
+
+ExactSolver::Path ExactSolver::SolveByLifting(int n, ExactRequest request, const Bounds& bounds,
+                                              ExactSolution& solution) {
+  const int columns = n + 1;
+  rightSide_.resize(static_cast<std::size_t>(n));
+  LiftingBounds liftingBounds{bounds.systemBits, bounds.determinantBits};
+  if (request.solution) {
+    for (int i = 0; i < n; ++i) {
+      rightSide_[static_cast<std::size_t>(i)] = integers_[Cells(i, columns) + Cells(1, n)];
+    }
+  } else {
+    // For the determinant alone, a fixed column whose x has det A's largest invariant factor as
+    // denominator for almost every A. Each row's norm grows by at most one bit over 2^16.
+    std::uint64_t state = kDeterminantColumnSeed;
+    liftingBounds.numeratorBits = 0;
+    for (int i = 0; i < n; ++i) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      rightSide_[static_cast<std::size_t>(i)] = static_cast<unsigned long>(1 + (state >> 48));
+      const std::span<const mpz_class> row(integers_.data() + Cells(i, columns),
+                                           static_cast<std::size_t>(n));
+      liftingBounds.numeratorBits += std::max(NormBits(row), 16.0) + 1;
+    }
+  }
+  bool rankKnown = false;
+  for (std::size_t index = 0; index < kLiftingPrimes; ++index) {
+    const std::uint64_t prime = Prime(index);
+    const LiftingOutcome outcome =
+        lifting_.Solve(n, integers_, columns, rightSide_, prime, liftingBounds);
+    if (outcome == LiftingOutcome::Failed) return Path::Other;
+    if (outcome == LiftingOutcome::ZeroDeterminant) {
+      if (rankKnown) continue;
+      Ranks(n, solution);
+      if (solution.outcome == ExactOutcome::Singular) return Path::Singular;
+      rankKnown = true;
+      continue;
+    }
+    // x = y / d; d cleared of the factors that every y shares with it is the common denominator
+    // of x in lowest terms.
+    const mpz_class& denominator = lifting_.Denominator();
+    const std::span<const mpz_class> numerators = lifting_.Numerators();
+    common_ = denominator;
+    for (const mpz_class& y : numerators) {
+      if (common_ == 1) break;
+      mpz_gcd(common_.get_mpz_t(), common_.get_mpz_t(), y.get_mpz_t());
+    }
+    mpz_divexact(reducedDenominator_.get_mpz_t(), denominator.get_mpz_t(), common_.get_mpz_t());
+    solution.outcome = ExactOutcome::Regular;
+    solution.rank = n;
+    solution.augmentedRank = n;
+    DeterminantFromDenominator(n, prime, bounds);
+    SetDeterminant(solution);
+    if (request.solution) {
+      reducedNumerators_.resize(static_cast<std::size_t>(n));
+      for (std::size_t k = 0; k < numerators.size(); ++k) {
+        mpz_divexact(reducedNumerators_[k].get_mpz_t(), numerators[k].get_mpz_t(),
+                     common_.get_mpz_t());
+      }
+      solution.solution.resize(static_cast<std::size_t>(n));
+      LowestTerms(reducedNumerators_, reducedDenominator_, solution.solution);
+    }
+    return Path::Answered;
+  }
+  return Path::Other;
+}
+
+ExactSolution ExactSolver::Solve(int n, std::span<const DecimalToken> values,
+                                 ExactRequest request) {
+  ExactSolution solution;
+  if (n < 1 || n > kMaxExactOrder || values.size() != Cells(n, n) + static_cast<std::size_t>(n)) {
+    return solution;
+  }
+  ToIntegers(n, values);
+  const Bounds bounds = HadamardBounds(n);
+  if (bounds.zeroRow) {
+    Ranks(n, solution);
+    return solution;
+  }
+  if (!request.inverse && SolveByLifting(n, request, bounds, solution) != Path::Other) {
+    return solution;
+  }
+  SolveByPrimes(n, request, bounds, solution);
   return solution;
 }
 
