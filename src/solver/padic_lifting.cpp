@@ -50,9 +50,7 @@ inline void SubtractProducts(std::uint64_t* r, const std::uint64_t* row,
   for (std::size_t j = 0; j < x.size(); ++j) {
     const std::uint64_t* a = row + j * W;
     for (int k = 0; k < W; ++k) {
-      const Uint128 product = Uint128{a[k]} * x[j];
-      low[k] += product;
-      top[k] += low[k] < product ? 1 : 0;
+      top[k] += __builtin_add_overflow(low[k], Uint128{a[k]} * x[j], &low[k]) ? 1 : 0;
     }
   }
   Uint128 carry = 0;
@@ -144,24 +142,33 @@ bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a,
   return true;
 }
 
+// sum - (products of a[j] and b[j], j in 0..count) modulo p, a Montgomery and b plain: four
+// products of residues below 2^62 stay below p 2^64, so one reduction serves four of them.
+inline std::uint64_t SubtractDotProduct(const Modulus& m, std::uint64_t sum, const std::uint64_t* a,
+                                        const std::uint64_t* b, int count) {
+  int j = 0;
+  for (; j + 4 <= count; j += 4) {
+    const Uint128 t = Uint128{a[j]} * b[j] + Uint128{a[j + 1]} * b[j + 1] +
+                      Uint128{a[j + 2]} * b[j + 2] + Uint128{a[j + 3]} * b[j + 3];
+    sum = m.Subtract(sum, m.Reduce(t));
+  }
+  for (; j < count; ++j) sum = m.Subtract(sum, m.Multiply(a[j], b[j]));
+  return sum;
+}
+
 // x = A^-1 r modulo p for the plain residues of r: forward through L in the row order, back
 // through U. Montgomery factors times plain residues give plain products.
 void PadicLifting::SolveDigit(const Modulus& m, int n, std::span<std::uint64_t> x) {
-  const auto at = [&](int row, int column) {
-    return factors_[Cells(row, n) + static_cast<std::size_t>(column)];
-  };
   for (int i = 0; i < n; ++i) {
-    std::uint64_t sum = residues_[static_cast<std::size_t>(rowOrder_[static_cast<std::size_t>(i)])];
-    for (int j = 0; j < i; ++j) {
-      sum = m.Subtract(sum, m.Multiply(at(i, j), forward_[static_cast<std::size_t>(j)]));
-    }
-    forward_[static_cast<std::size_t>(i)] = sum;
+    const std::uint64_t* row = factors_.data() + Cells(i, n);
+    const std::uint64_t r =
+        residues_[static_cast<std::size_t>(rowOrder_[static_cast<std::size_t>(i)])];
+    forward_[static_cast<std::size_t>(i)] = SubtractDotProduct(m, r, row, forward_.data(), i);
   }
   for (int i = n - 1; i >= 0; --i) {
-    std::uint64_t sum = forward_[static_cast<std::size_t>(i)];
-    for (int j = i + 1; j < n; ++j) {
-      sum = m.Subtract(sum, m.Multiply(at(i, j), x[static_cast<std::size_t>(j)]));
-    }
+    const std::uint64_t* row = factors_.data() + Cells(i, n);
+    const std::uint64_t sum = SubtractDotProduct(m, forward_[static_cast<std::size_t>(i)],
+                                                 row + i + 1, x.data() + i + 1, n - 1 - i);
     x[static_cast<std::size_t>(i)] = m.Multiply(pivotInverses_[static_cast<std::size_t>(i)], sum);
   }
 }
