@@ -403,17 +403,57 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
   }
   if (!request.inverse) return;
   // The inverse of A is the integer system's inverse with column j times 10^(row power j).
+  // The adjugate's entries over |det|, the sign of det in the numerators; every entry over
+  // the same denominator, so that one gcd finds the factors they share with it.
+  numerators_.resize(Cells(n, n));
+  for (mpz_class& y : numerators_) {
+    Reconstruct(value++, y);
+    if (sgn(determinant_) < 0) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
+  }
+  denominator_ = abs(determinant_);
   solution.inverse.resize(Cells(n, n));
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) {
-      Reconstruct(value++, numerator_);
-      const int power = rowPowers_[static_cast<std::size_t>(j)];
-      denominator_ = determinant_;
-      if (power >= 0) numerator_ *= PowerOfTen(power);
-      if (power < 0) denominator_ *= PowerOfTen(-power);
-      solution.inverse[Cells(i, n) + static_cast<std::size_t>(j)] =
-          Fraction(numerator_, denominator_);
+  LowestTerms(numerators_, denominator_, solution.inverse);
+  for (int j = 0; j < n; ++j) {
+    const int power = rowPowers_[static_cast<std::size_t>(j)];
+    if (power == 0) continue;
+    for (int i = 0; i < n; ++i) {
+      ScaleByPowerOfTen(solution.inverse[Cells(i, n) + static_cast<std::size_t>(j)], power);
     }
+  }
+}
+
+// The multiplicity of 2 and of 5 in z (not 0), each at most `limit`.
+std::pair<int, int> ExactSolver::TwosAndFives(const mpz_class& z, int limit) {
+  const auto twos = static_cast<int>(
+      std::min<mp_bitcnt_t>(mpz_scan1(z.get_mpz_t(), 0), static_cast<mp_bitcnt_t>(limit)));
+  int fives = 0;
+  if (mpz_divisible_ui_p(z.get_mpz_t(), 5) != 0) {
+    mpz_set_ui(scratch_.get_mpz_t(), 5);
+    fives = static_cast<int>(
+        std::min<mp_bitcnt_t>(mpz_remove(common_.get_mpz_t(), z.get_mpz_t(), scratch_.get_mpz_t()),
+                              static_cast<mp_bitcnt_t>(limit)));
+  }
+  return {twos, fives};
+}
+
+// q x 10^power in lowest terms, q in lowest terms: only factors 2 and 5 can cancel.
+void ExactSolver::ScaleByPowerOfTen(mpq_class& q, int power) {
+  if (sgn(q) == 0) return;
+  mpz_ptr num = q.get_num_mpz_t();
+  mpz_ptr den = q.get_den_mpz_t();
+  const int magnitude = power < 0 ? -power : power;
+  // Cancel against the denominator when multiplying, against the numerator when dividing.
+  mpz_class& against = power > 0 ? q.get_den() : q.get_num();
+  const auto [twos, fives] = TwosAndFives(against, magnitude);
+  mpz_ptr up = power > 0 ? num : den;
+  mpz_ptr down = power > 0 ? den : num;
+  mpz_mul(up, up, PowerOfTen(magnitude).get_mpz_t());
+  mpz_tdiv_q_2exp(up, up, static_cast<mp_bitcnt_t>(twos));
+  mpz_tdiv_q_2exp(down, down, static_cast<mp_bitcnt_t>(twos));
+  if (fives > 0) {
+    mpz_ui_pow_ui(scratch_.get_mpz_t(), 5, static_cast<unsigned long>(fives));
+    mpz_divexact(up, up, scratch_.get_mpz_t());
+    mpz_divexact(down, down, scratch_.get_mpz_t());
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "numeric/decimal_token.h"
@@ -74,6 +75,8 @@ class ExactSolver {
   void SetDeterminant(ExactSolution& solution);
   void LowestTerms(std::span<const mpz_class> numerators, const mpz_class& denominator,
                    std::span<mpq_class> out);
+  std::pair<int, int> TwosAndFives(const mpz_class& z, int limit);
+  void ScaleByPowerOfTen(mpq_class& q, int power);
   const mpz_class& PowerOfTen(int k);
   Bounds HadamardBounds(int n) const;
   std::uint64_t Prime(std::size_t index);
@@ -121,6 +124,7 @@ class ExactSolver {
   std::vector<mpz_class> reducedNumerators_;
   mpz_class productOfNumerators_;
   mpz_class sharedFactors_;
+  mpz_class scratch_;
   // The fraction-free elimination of a singular system.
   std::vector<mpz_class> echelon_;
 };
