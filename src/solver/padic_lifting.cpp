@@ -11,6 +11,7 @@ namespace gj {
 namespace {
 
 using modular::Modulus;
+__extension__ typedef __int128 Int128;
 
 // The widest integers the kernel takes: 8 words of two's complement. Every system the reader
 // accepts fits (its integers have at most 373 bits, the residual and the products 72 more).
@@ -40,31 +41,48 @@ void ToWords(const mpz_class& z, std::span<std::uint64_t> out) {
   }
 }
 
-// r -= sum of row[j] x[j] modulo 2^(64 W), each row[j] in two's complement: the products of word
-// k are summed in 192 bits of their own (20 products of 126 bits), the carries joined once.
-template <int W>
+// r -= sum of row[j] x[j] over the n values of x, r in A + 2 words. Each row[j] is in A words of
+// two's complement whose top word, read signed, stays below 2^58: the products of each lower
+// word are summed in 192 bits of their own (20 products of 126 bits), those of the top word in
+// 128 signed bits, and the carries are joined once.
+template <int A>
 inline void SubtractProducts(std::uint64_t* r, const std::uint64_t* row,
                              std::span<const std::uint64_t> x) {
-  std::array<Uint128, W> low{};
-  std::array<std::uint64_t, W> top{};
+  constexpr int W = A + 2;
+  std::array<Uint128, A> low{};
+  std::array<std::uint64_t, A> top{};
+  Int128 signedTop = 0;
   for (std::size_t j = 0; j < x.size(); ++j) {
-    const std::uint64_t* a = row + j * W;
-    for (int k = 0; k < W; ++k) {
+    const std::uint64_t* a = row + j * A;
+    for (int k = 0; k < A - 1; ++k) {
       top[k] += __builtin_add_overflow(low[k], Uint128{a[k]} * x[j], &low[k]) ? 1 : 0;
     }
+    signedTop += Int128{static_cast<std::int64_t>(a[A - 1])} * static_cast<Int128>(x[j]);
+  }
+  // The signed top sum in two's complement from word A - 1 up; the lower sums added to it.
+  std::array<std::uint64_t, W> sum{};
+  const auto topBits = static_cast<Uint128>(signedTop);
+  const std::uint64_t extension = signedTop < 0 ? ~std::uint64_t{0} : 0;
+  for (int k = A - 1; k < W; ++k) {
+    sum[k] = k == A - 1 ? static_cast<std::uint64_t>(topBits)
+             : k == A   ? static_cast<std::uint64_t>(topBits >> 64)
+                        : extension;
   }
   Uint128 carry = 0;
+  for (int k = 0; k < W; ++k) {
+    carry += sum[k];
+    if (k < A - 1) carry += static_cast<std::uint64_t>(low[k]);
+    if (k >= 1 && k - 1 < A - 1) carry += static_cast<std::uint64_t>(low[k - 1] >> 64);
+    if (k >= 2 && k - 2 < A - 1) carry += top[k - 2];
+    sum[k] = static_cast<std::uint64_t>(carry);
+    carry >>= 64;
+  }
   std::uint64_t borrow = 0;
   for (int k = 0; k < W; ++k) {
-    carry += static_cast<std::uint64_t>(low[k]);
-    if (k >= 1) carry += static_cast<std::uint64_t>(low[k - 1] >> 64);
-    if (k >= 2) carry += top[k - 2];
-    const auto word = static_cast<std::uint64_t>(carry);
-    carry >>= 64;
     const std::uint64_t old = r[k];
-    const std::uint64_t difference = old - word - borrow;
+    const std::uint64_t word = sum[k];
+    r[k] = old - word - borrow;
     borrow = old < word || (old == word && borrow != 0) ? 1 : 0;
-    r[k] = difference;
   }
 }
 
@@ -173,8 +191,9 @@ void PadicLifting::SolveDigit(const Modulus& m, int n, std::span<std::uint64_t> 
   }
 }
 
-template <int W>
+template <int A>
 void PadicLifting::Lift(const Modulus& m, int n, int steps) {
+  constexpr int W = A + 2;
   // plain[k] = 2^(64 k) mod p in the form that Reduce takes to a plain residue; plain[W] is
   // 2^(64 W), which a negative value's words stand above.
   std::array<std::uint64_t, W + 1> plain{};
@@ -195,7 +214,7 @@ void PadicLifting::Lift(const Modulus& m, int n, int steps) {
     SolveDigit(m, n, x);
     for (int i = 0; i < n; ++i) {
       std::uint64_t* r = residual_.data() + Cells(i, W);
-      SubtractProducts<W>(r, wideA_.data() + Cells(i, n * W), x);
+      SubtractProducts<A>(r, wideA_.data() + Cells(i, n * A), x);
       DivideExactly<W>(r, p, inverse);
     }
   }
@@ -277,23 +296,24 @@ LiftingOutcome PadicLifting::Solve(int n, std::span<const mpz_class> a, int stri
     }
     bitsB = std::max(bitsB, Bits(b[static_cast<std::size_t>(i)]));
   }
-  // |r| stays below |B| + 2 n |A| and r - A digit below that plus n |A| p: 2^(bits + 7 + 62).
-  const std::size_t widestBits = std::max(bitsB, bitsA + 7) + 64 + 1;
-  const int width = static_cast<int>((widestBits + 63) / 64);
-  if (width > kMostWords) return LiftingOutcome::Failed;
+  // A in words whose top one, signed, stays below 2^58. |r| stays below |B| + 2 n |A| and
+  // r - A digit below that plus n |A| p, 2^(bits + 7 + 62): two words more than A's hold it.
+  const std::size_t matrixWords =
+      std::max((bitsA + 6 + 63) / 64, (std::max(bitsB, bitsA + 7) + 65 + 63) / 64 - 2);
+  if (matrixWords + 2 > kMostWords) return LiftingOutcome::Failed;
   if (!Factor(m, n, a, stride)) return LiftingOutcome::ZeroDeterminant;
   if (steps == 0) {
     steps = static_cast<int>(
         std::ceil((bounds.numeratorBits + bounds.denominatorBits + 2) / kDigitBits));
   }
-  const auto words = static_cast<std::size_t>(width);
-  wideA_.resize(Cells(n, n) * words);
+  const std::size_t words = matrixWords + 2;
+  wideA_.resize(Cells(n, n) * matrixWords);
   residual_.resize(static_cast<std::size_t>(n) * words);
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
-      ToWords(
-          a[Cells(i, stride) + static_cast<std::size_t>(j)],
-          std::span(wideA_.data() + (Cells(i, n) + static_cast<std::size_t>(j)) * words, words));
+      ToWords(a[Cells(i, stride) + static_cast<std::size_t>(j)],
+              std::span(wideA_.data() + (Cells(i, n) + static_cast<std::size_t>(j)) * matrixWords,
+                        matrixWords));
     }
     ToWords(b[static_cast<std::size_t>(i)],
             std::span(residual_.data() + static_cast<std::size_t>(i) * words, words));
@@ -301,7 +321,10 @@ LiftingOutcome PadicLifting::Solve(int n, std::span<const mpz_class> a, int stri
   digits_.resize(Cells(steps, n));
   residues_.resize(static_cast<std::size_t>(n));
   forward_.resize(static_cast<std::size_t>(n));
-  switch (width) {
+  switch (matrixWords) {
+    case 1:
+      Lift<1>(m, n, steps);
+      break;
     case 2:
       Lift<2>(m, n, steps);
       break;
@@ -314,14 +337,8 @@ LiftingOutcome PadicLifting::Solve(int n, std::span<const mpz_class> a, int stri
     case 5:
       Lift<5>(m, n, steps);
       break;
-    case 6:
-      Lift<6>(m, n, steps);
-      break;
-    case 7:
-      Lift<7>(m, n, steps);
-      break;
     default:
-      Lift<kMostWords>(m, n, steps);
+      Lift<kMostWords - 2>(m, n, steps);
       break;
   }
   if (!Rebuild(n, prime, steps, bounds) || !Check(n, a, stride, b)) return LiftingOutcome::Failed;

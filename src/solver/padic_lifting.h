@@ -48,7 +48,7 @@ class PadicLifting {
 
  private:
   bool Factor(const modular::Modulus& m, int n, std::span<const mpz_class> a, int stride);
-  template <int W>
+  template <int A>
   void Lift(const modular::Modulus& m, int n, int steps);
   void SolveDigit(const modular::Modulus& m, int n, std::span<std::uint64_t> x);
   void Padic(int n, int i, int steps, std::uint64_t prime, mpz_class& out) const;
