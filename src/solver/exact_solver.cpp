@@ -138,15 +138,6 @@ void BackSubstitute(const Modulus& m, int n, ModularCells at,
   }
 }
 
-// numerator / denominator in lowest terms.
-mpq_class Fraction(const mpz_class& numerator, const mpz_class& denominator) {
-  mpq_class q;
-  mpz_set(q.get_num_mpz_t(), numerator.get_mpz_t());
-  mpz_set(q.get_den_mpz_t(), denominator.get_mpz_t());
-  q.canonicalize();
-  return q;
-}
-
 std::size_t Cells(int rows, int columns) {
   return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
 }
@@ -340,11 +331,10 @@ void ExactSolver::SetDeterminant(ExactSolution& solution) {
   // det A = det of the integer system / 10^(sum of the row powers).
   int rowPowerSum = 0;
   for (int power : rowPowers_) rowPowerSum += power;
-  if (rowPowerSum >= 0) {
-    solution.determinant = Fraction(determinant_, PowerOfTen(rowPowerSum));
-  } else {
-    solution.determinant = Fraction(determinant_ * PowerOfTen(-rowPowerSum), 1);
-  }
+  mpq_class& q = solution.determinant;
+  mpz_set(q.get_num_mpz_t(), determinant_.get_mpz_t());
+  mpz_set_ui(q.get_den_mpz_t(), 1);
+  ScaleByPowerOfTen(q, -rowPowerSum);
 }
 
 // numerators[k] / denominator in lowest terms, denominator > 0. A prime that divides the
@@ -430,7 +420,7 @@ std::pair<int, int> ExactSolver::TwosAndFives(const mpz_class& z, int limit) {
   if (mpz_divisible_ui_p(z.get_mpz_t(), 5) != 0) {
     mpz_set_ui(scratch_.get_mpz_t(), 5);
     fives = static_cast<int>(
-        std::min<mp_bitcnt_t>(mpz_remove(common_.get_mpz_t(), z.get_mpz_t(), scratch_.get_mpz_t()),
+        std::min<mp_bitcnt_t>(mpz_remove(removed_.get_mpz_t(), z.get_mpz_t(), scratch_.get_mpz_t()),
                               static_cast<mp_bitcnt_t>(limit)));
   }
   return {twos, fives};
@@ -438,7 +428,7 @@ std::pair<int, int> ExactSolver::TwosAndFives(const mpz_class& z, int limit) {
 
 // q x 10^power in lowest terms, q in lowest terms: only factors 2 and 5 can cancel.
 void ExactSolver::ScaleByPowerOfTen(mpq_class& q, int power) {
-  if (sgn(q) == 0) return;
+  if (power == 0 || sgn(q) == 0) return;
   mpz_ptr num = q.get_num_mpz_t();
   mpz_ptr den = q.get_den_mpz_t();
   const int magnitude = power < 0 ? -power : power;

@@ -125,6 +125,7 @@ class ExactSolver {
   mpz_class productOfNumerators_;
   mpz_class sharedFactors_;
   mpz_class scratch_;
+  mpz_class removed_;
   // The fraction-free elimination of a singular system.
   std::vector<mpz_class> echelon_;
 };

@@ -57,7 +57,8 @@ inline void SubtractProducts(std::uint64_t* r, const std::uint64_t* row,
     for (int k = 0; k < A - 1; ++k) {
       top[k] += __builtin_add_overflow(low[k], Uint128{a[k]} * x[j], &low[k]) ? 1 : 0;
     }
-    signedTop += Int128{static_cast<std::int64_t>(a[A - 1])} * static_cast<Int128>(x[j]);
+    // x[j] < 2^62: a signed word, so that the product is one signed multiplication.
+    signedTop += Int128{static_cast<std::int64_t>(a[A - 1])} * static_cast<std::int64_t>(x[j]);
   }
   // The signed top sum in two's complement from word A - 1 up; the lower sums added to it.
   std::array<std::uint64_t, W> sum{};
