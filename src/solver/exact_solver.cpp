@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "numeric/wide_integer.h"
+
 namespace gj {
 
 namespace {
@@ -175,10 +177,20 @@ void ExactSolver::ToIntegers(int n, std::span<const DecimalToken> values) {
         mpz_set_ui(cell.get_mpz_t(), 0);
         continue;
       }
-      DigitsToInteger(decimal.Digits(), cell);
-      if (decimal.exponent != lowest) {
-        mpz_mul(cell.get_mpz_t(), cell.get_mpz_t(),
-                PowerOfTen(decimal.exponent - lowest).get_mpz_t());
+      const std::string_view digits = decimal.Digits();
+      const int shift = decimal.exponent - lowest;
+      if (digits.size() <= kWordDigits && shift <= static_cast<int>(kWordDigits)) {
+        // Most values: a word of digits times a word power of ten, straight into two limbs.
+        std::uint64_t word = 0;
+        for (char d : digits) word = word * 10 + static_cast<std::uint64_t>(d - '0');
+        const Uint128 product = Uint128{word} * kWordPowersOfTen[static_cast<std::size_t>(shift)];
+        mp_limb_t* limbs = mpz_limbs_write(cell.get_mpz_t(), 2);
+        limbs[0] = static_cast<mp_limb_t>(product);
+        limbs[1] = static_cast<mp_limb_t>(product >> 64);
+        mpz_limbs_finish(cell.get_mpz_t(), limbs[1] != 0 ? 2 : 1);
+      } else {
+        DigitsToInteger(digits, cell);
+        if (shift != 0) mpz_mul(cell.get_mpz_t(), cell.get_mpz_t(), PowerOfTen(shift).get_mpz_t());
       }
       if (decimal.negative) mpz_neg(cell.get_mpz_t(), cell.get_mpz_t());
       largestLimbs_ = std::max(largestLimbs_, mpz_size(cell.get_mpz_t()));
