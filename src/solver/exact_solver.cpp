@@ -133,8 +133,16 @@ void BackSubstitute(const Modulus& m, int n, ModularCells at,
                     std::span<const std::uint64_t> pivotInverses) {
   for (int c = n; c < at.width; ++c) {
     for (int i = n - 1; i >= 0; --i) {
+      // Four products below 2^62 p stay below p 2^64: one reduction for four of them.
       std::uint64_t sum = at(i, c);
-      for (int k = i + 1; k < n; ++k) sum = m.Subtract(sum, m.Multiply(at(i, k), at(k, c)));
+      int k = i + 1;
+      for (; k + 4 <= n; k += 4) {
+        const Uint128 t = Uint128{at(i, k)} * at(k, c) + Uint128{at(i, k + 1)} * at(k + 1, c) +
+                          Uint128{at(i, k + 2)} * at(k + 2, c) +
+                          Uint128{at(i, k + 3)} * at(k + 3, c);
+        sum = m.Subtract(sum, m.Reduce(t));
+      }
+      for (; k < n; ++k) sum = m.Subtract(sum, m.Multiply(at(i, k), at(k, c)));
       at(i, c) = m.Multiply(sum, pivotInverses[static_cast<std::size_t>(i)]);
     }
   }
@@ -286,10 +294,16 @@ void ExactSolver::Reconstruct(std::size_t value, mpz_class& out) {
   std::size_t constants = 0;
   for (std::size_t j = 0; j < count; ++j) {
     const Modulus& m = goodPrimes_[j];
+    // The digits are below 2^62 and the residues below p: four products in one reduction.
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < j; ++i) {
-      sum = m.Add(sum, m.Multiply(mixedRadix_[i], productResidues_[constants++]));
+    std::size_t i = 0;
+    for (; i + 4 <= j; i += 4, constants += 4) {
+      const std::uint64_t* c = productResidues_.data() + constants;
+      const Uint128 t = Uint128{mixedRadix_[i]} * c[0] + Uint128{mixedRadix_[i + 1]} * c[1] +
+                        Uint128{mixedRadix_[i + 2]} * c[2] + Uint128{mixedRadix_[i + 3]} * c[3];
+      sum = m.Add(sum, m.Reduce(t));
     }
+    for (; i < j; ++i) sum = m.Add(sum, m.Multiply(mixedRadix_[i], productResidues_[constants++]));
     const std::uint64_t residue = residues_[j * valueCount_ + value];
     mixedRadix_[j] = m.Multiply(m.Subtract(residue, sum), inverseOfProduct_[j]);
   }
