@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "numeric/wide_integer.h"
+#include "solver/gmp_words.h"
 
 namespace gj {
 
@@ -34,8 +35,6 @@ constexpr std::array<std::uint64_t, kWordDigits + 1> kWordPowersOfTen = WordPowe
 // ten holds integers below 2^127 x 10^74 < 2^373, with a norm below 2^376 in 21 columns: the
 // tabled primes cover the Hadamard bound of every order up to 20.
 constexpr int kWidestIntegerBits = 376;
-// The digits are read in 64-bit words through GMP's limbs.
-static_assert(sizeof(mp_limb_t) == sizeof(std::uint64_t) && GMP_NUMB_BITS == 64);
 // Primes tried by the lifting before the system goes to the eliminations modulo many primes:
 // more than one only where the first divides det A.
 constexpr std::size_t kLiftingPrimes = 3;

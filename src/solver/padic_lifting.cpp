@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "numeric/wide_integer.h"
+#include "solver/gmp_words.h"
 
 namespace gj {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "numeric/wide_integer.h"
+#include "solver/gmp_words.h"
 
 namespace gj {
 
