@@ -368,12 +368,16 @@ void ExactSolver::SetDeterminant(ExactSolution& solution) {
 // is 1, as it mostly is, no fraction needs a gcd of its own.
 void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_class& denominator,
                               std::span<mpq_class> out) {
-  mpz_set_ui(productOfNumerators_.get_mpz_t(), 1);
+  // Reduced once the product is four denominators long: a division's fixed cost outweighs the
+  // longer quotient.
+  constexpr std::size_t kFactorsPerReduction = 4;
+  const std::size_t reduceAbove = kFactorsPerReduction * mpz_size(denominator.get_mpz_t());
+  mpz_ptr product = productOfNumerators_.get_mpz_t();
+  mpz_set_ui(product, 1);
   for (const mpz_class& y : numerators) {
     if (sgn(y) == 0) continue;
-    mpz_mul(productOfNumerators_.get_mpz_t(), productOfNumerators_.get_mpz_t(), y.get_mpz_t());
-    mpz_tdiv_r(productOfNumerators_.get_mpz_t(), productOfNumerators_.get_mpz_t(),
-               denominator.get_mpz_t());
+    mpz_mul(product, product, y.get_mpz_t());
+    if (mpz_size(product) > reduceAbove) mpz_tdiv_r(product, product, denominator.get_mpz_t());
   }
   mpz_gcd(sharedFactors_.get_mpz_t(), productOfNumerators_.get_mpz_t(), denominator.get_mpz_t());
   const bool coprime = sharedFactors_ == 1;

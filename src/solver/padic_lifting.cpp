@@ -223,13 +223,21 @@ void PadicLifting::Lift(const Modulus& m, int n, int steps) {
 }
 
 // The p-adic value of x(i) from its first `steps` digits.
+// Horner's rule in the limbs themselves, from the top digit: value = value p + digit.
 void PadicLifting::Padic(int n, int i, int steps, std::uint64_t prime, mpz_class& out) const {
-  mpz_set_ui(out.get_mpz_t(), 0);
+  // p^steps < 2^(64 steps): one limb per digit at most.
+  mp_limb_t* limbs = mpz_limbs_write(out.get_mpz_t(), std::max(steps, 1));
+  std::size_t size = 0;
   for (int step = steps - 1; step >= 0; --step) {
-    mpz_mul_ui(out.get_mpz_t(), out.get_mpz_t(), prime);
-    mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(),
-               digits_[Cells(step, n) + static_cast<std::size_t>(i)]);
+    std::uint64_t carry = digits_[Cells(step, n) + static_cast<std::size_t>(i)];
+    for (std::size_t k = 0; k < size; ++k) {
+      const Uint128 t = Uint128{limbs[k]} * prime + carry;
+      limbs[k] = static_cast<mp_limb_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    if (carry != 0) limbs[size++] = carry;
   }
+  mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(size));
 }
 
 // x modulo p^steps from its digits, then the common denominator d and the numerators y. x(1) gives
