@@ -362,12 +362,12 @@ void ExactSolver::SetDeterminant(ExactSolution& solution) {
   ScaleByPowerOfTen(q, -rowPowerSum);
 }
 
-// numerators[k] / denominator in lowest terms, denominator > 0. A prime that divides the
-// denominator and one of the numerators divides the product of the numerators, so one gcd of
-// that product (modulo the denominator) with the denominator finds every shared factor; where it
-// is 1, as it mostly is, no fraction needs a gcd of its own.
-void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_class& denominator,
-                              std::span<mpq_class> out) {
+// The factors that the denominator (> 0) shares with any of the numerators: a prime that divides
+// the denominator and one numerator divides their product, so one gcd of that product (modulo the
+// denominator) with the denominator finds them all. Where it is 1, as it mostly is, no fraction
+// needs a gcd of its own.
+void ExactSolver::FindSharedFactors(std::span<const mpz_class> numerators,
+                                    const mpz_class& denominator) {
   // Reduced once the product is four denominators long: a division's fixed cost outweighs the
   // longer quotient.
   constexpr std::size_t kFactorsPerReduction = 4;
@@ -380,6 +380,11 @@ void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_c
     if (mpz_size(product) > reduceAbove) mpz_tdiv_r(product, product, denominator.get_mpz_t());
   }
   mpz_gcd(sharedFactors_.get_mpz_t(), productOfNumerators_.get_mpz_t(), denominator.get_mpz_t());
+}
+
+// numerators[k] / denominator in lowest terms, once FindSharedFactors has seen the same ones.
+void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_class& denominator,
+                              std::span<mpq_class> out) {
   const bool coprime = sharedFactors_ == 1;
   for (std::size_t k = 0; k < numerators.size(); ++k) {
     const mpz_class& y = numerators[k];
@@ -418,6 +423,7 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
       for (mpz_class& y : numerators_) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
     }
     solution.solution.resize(static_cast<std::size_t>(n));
+    FindSharedFactors(numerators_, denominator_);
     LowestTerms(numerators_, denominator_, solution.solution);
   }
   if (!request.inverse) return;
@@ -431,6 +437,7 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
   }
   denominator_ = abs(determinant_);
   solution.inverse.resize(Cells(n, n));
+  FindSharedFactors(numerators_, denominator_);
   LowestTerms(numerators_, denominator_, solution.inverse);
   for (int j = 0; j < n; ++j) {
     const int power = rowPowers_[static_cast<std::size_t>(j)];
@@ -585,11 +592,14 @@ ExactSolver::Path ExactSolver::SolveByLifting(int n, ExactRequest request, const
     // of x in lowest terms.
     const mpz_class& denominator = lifting_.Denominator();
     const std::span<const mpz_class> numerators = lifting_.Numerators();
-    common_ = denominator;
+    // Every common factor of d and all y divides the factors that d shares with their product.
+    FindSharedFactors(numerators, denominator);
+    common_ = sharedFactors_;
     for (const mpz_class& y : numerators) {
       if (common_ == 1) break;
       mpz_gcd(common_.get_mpz_t(), common_.get_mpz_t(), y.get_mpz_t());
     }
+    const bool cleared = common_ != 1;
     mpz_divexact(reducedDenominator_.get_mpz_t(), denominator.get_mpz_t(), common_.get_mpz_t());
     solution.outcome = ExactOutcome::Regular;
     solution.rank = n;
@@ -603,6 +613,7 @@ ExactSolver::Path ExactSolver::SolveByLifting(int n, ExactRequest request, const
                      common_.get_mpz_t());
       }
       solution.solution.resize(static_cast<std::size_t>(n));
+      if (cleared) FindSharedFactors(reducedNumerators_, reducedDenominator_);
       LowestTerms(reducedNumerators_, reducedDenominator_, solution.solution);
     }
     return Path::Answered;

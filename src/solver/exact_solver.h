@@ -73,6 +73,7 @@ class ExactSolver {
   void DeterminantFromDenominator(int n, std::uint64_t prime, const Bounds& bounds);
   void SolveByPrimes(int n, ExactRequest request, const Bounds& bounds, ExactSolution& solution);
   void SetDeterminant(ExactSolution& solution);
+  void FindSharedFactors(std::span<const mpz_class> numerators, const mpz_class& denominator);
   void LowestTerms(std::span<const mpz_class> numerators, const mpz_class& denominator,
                    std::span<mpq_class> out);
   std::pair<int, int> TwosAndFives(const mpz_class& z, int limit);

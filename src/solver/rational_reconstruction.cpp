@@ -77,8 +77,9 @@ bool RationalReconstruction::LehmerSteps(std::size_t numeratorBits) {
     const Int128 above1 = a + matrixA;
     const Int128 above2 = a + matrixB;
     if (below1 <= 0 || below2 <= 0 || above1 < 0 || above2 < 0) break;
-    const Int128 q = above1 / below1;
-    if (q != above2 / below2) break;
+    // Every bound lies below 2^64 here: word divisions.
+    const Int128 q = static_cast<std::uint64_t>(above1) / static_cast<std::uint64_t>(below1);
+    if (q != static_cast<std::uint64_t>(above2) / static_cast<std::uint64_t>(below2)) break;
     const Int128 nextC = matrixA - q * matrixC;
     const Int128 nextD = matrixB - q * matrixD;
     const Int128 nextB = a - q * b;
