@@ -1,8 +1,10 @@
 #include "solver/exact_rational.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace gj {
 
@@ -70,22 +72,98 @@ std::string FractionText(const mpq_class& q) {
   return text;
 }
 
+namespace {
+
+// A positive n / d as m 2^e with m in [1, 2), to a relative 2^-50: for choosing the largest of
+// many fractions without multiplying them out.
+struct Magnitude {
+  double mantissa = 0;  // 0 for a zero fraction
+  long exponent = 0;
+};
+
+Magnitude Estimate(const mpz_class& n, const mpz_class& d) {
+  if (sgn(n) == 0) return {};
+  long en = 0;
+  long ed = 0;
+  const double mn = mpz_get_d_2exp(&en, n.get_mpz_t());
+  const double md = mpz_get_d_2exp(&ed, d.get_mpz_t());
+  double mantissa = std::abs(mn) / md;  // in (0.5, 2)
+  long exponent = en - ed;
+  if (mantissa < 1) {
+    mantissa *= 2;
+    --exponent;
+  }
+  return {mantissa, exponent};
+}
+
+// a >= b (1 - 2^-40): b cannot be above a once both are exact.
+bool NotFarBelow(const Magnitude& b, const Magnitude& a) {
+  constexpr double kMargin = 1.0 / (1ull << 40);
+  if (b.mantissa == 0) return a.mantissa == 0;
+  if (a.mantissa == 0) return true;
+  if (b.exponent != a.exponent) {
+    return b.exponent > a.exponent ||
+           (b.exponent + 1 == a.exponent && b.mantissa >= 2 * a.mantissa * (1 - kMargin));
+  }
+  return b.mantissa >= a.mantissa * (1 - kMargin);
+}
+
+// The largest of the fractions |n[k]| / d[k] (d > 0), exactly: estimates pick the candidates,
+// cross products decide among the few that the estimates cannot part.
+std::size_t LargestFraction(std::span<const mpz_class> n, std::span<const mpz_class> d) {
+  std::size_t top = 0;
+  std::vector<Magnitude> estimates(n.size());
+  for (std::size_t k = 0; k < n.size(); ++k) {
+    estimates[k] = Estimate(n[k], d[k]);
+    const Magnitude& e = estimates[k];
+    const Magnitude& t = estimates[top];
+    if (e.exponent > t.exponent || (e.exponent == t.exponent && e.mantissa > t.mantissa) ||
+        t.mantissa == 0) {
+      top = k;
+    }
+  }
+  mpz_class left;
+  mpz_class right;
+  std::size_t best = top;
+  for (std::size_t k = 0; k < n.size(); ++k) {
+    if (k == best || !NotFarBelow(estimates[k], estimates[top])) continue;
+    left = abs(n[k]) * d[best];
+    right = abs(n[best]) * d[k];
+    if (left > right) best = k;
+  }
+  return best;
+}
+
+}  // namespace
+
 int AgreeingDigits(std::span<const Real6> x, std::span<const mpq_class> exact) {
-  mpq_class error;
-  mpq_class largest;
-  mpq_class difference;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    difference = Real6ToRational(x[i]) - exact[i];
-    error = std::max(error, mpq_class(abs(difference)));
-    largest = std::max(largest, mpq_class(abs(exact[i])));
+  // |x - x*| and |x*| of each entry as integer fractions, without reducing them.
+  const std::size_t count = x.size();
+  std::vector<mpz_class> errorNumerators(count);
+  std::vector<mpz_class> errorDenominators(count);
+  std::vector<mpz_class> sizeNumerators(count);
+  std::vector<mpz_class> sizeDenominators(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const mpq_class held = Real6ToRational(x[k]);
+    const mpz_class& n = exact[k].get_num();
+    const mpz_class& d = exact[k].get_den();
+    errorNumerators[k] = held.get_num() * d - n * held.get_den();
+    errorDenominators[k] = held.get_den() * d;
+    sizeNumerators[k] = n;
+    sizeDenominators[k] = d;
   }
-  // error <= 10^-d largest, tried from the most digits down.
-  mpz_class power;
-  for (int d = kMostDigits; d > 0; --d) {
-    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(d));
-    if (error * power <= largest) return d;
+  const std::size_t worst = LargestFraction(errorNumerators, errorDenominators);
+  const std::size_t largest = LargestFraction(sizeNumerators, sizeDenominators);
+  if (count == 0 || sgn(errorNumerators[worst]) == 0) return kMostDigits;
+  if (sgn(sizeNumerators[largest]) == 0) return 0;
+  // error <= 10^-d largest, for d from 1 up: error x 10^d against largest, cross-multiplied.
+  mpz_class scaled = abs(errorNumerators[worst]) * sizeDenominators[largest];
+  const mpz_class bound = abs(sizeNumerators[largest]) * errorDenominators[worst];
+  for (int d = 1; d <= kMostDigits; ++d) {
+    scaled *= 10;
+    if (scaled > bound) return d - 1;
   }
-  return 0;
+  return kMostDigits;
 }
 
 }  // namespace gj

@@ -11,6 +11,9 @@
 
 namespace gj::modular {
 
+// The signed 128-bit sums of the solver's word arithmetic.
+__extension__ typedef __int128 Int128;
+
 // Every prime used lies between 2^61 and 2^62: each one adds at least this many bits to the
 // product of the primes, and the sums of the reduction below stay inside 128 bits.
 inline constexpr int kPrimeBits = 61;

@@ -6,13 +6,14 @@
 
 #include "numeric/wide_integer.h"
 #include "solver/gmp_words.h"
+#include "solver/modular_arithmetic.h"
 
 namespace gj {
 
 namespace {
 
 using modular::Modulus;
-__extension__ typedef __int128 Int128;
+using modular::Int128;
 
 // The widest integers the kernel takes: 8 words of two's complement. Every system the reader
 // accepts fits (its integers have at most 373 bits, the residual and the products 72 more).

@@ -5,12 +5,13 @@
 
 #include "numeric/wide_integer.h"
 #include "solver/gmp_words.h"
+#include "solver/modular_arithmetic.h"
 
 namespace gj {
 
 namespace {
 
-__extension__ typedef __int128 Int128;
+using modular::Int128;
 
 constexpr int kLeadingBits = 63;
 
