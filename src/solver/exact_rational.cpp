@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 namespace gj {
 
@@ -108,57 +107,60 @@ bool NotFarBelow(const Magnitude& b, const Magnitude& a) {
   return b.mantissa >= a.mantissa * (1 - kMargin);
 }
 
-// The largest of the fractions |n[k]| / d[k] (d > 0), exactly: estimates pick the candidates,
-// cross products decide among the few that the estimates cannot part.
-std::size_t LargestFraction(std::span<const mpz_class> n, std::span<const mpz_class> d) {
-  std::size_t top = 0;
-  std::vector<Magnitude> estimates(n.size());
-  for (std::size_t k = 0; k < n.size(); ++k) {
-    estimates[k] = Estimate(n[k], d[k]);
-    const Magnitude& e = estimates[k];
-    const Magnitude& t = estimates[top];
-    if (e.exponent > t.exponent || (e.exponent == t.exponent && e.mantissa > t.mantissa) ||
-        t.mantissa == 0) {
-      top = k;
+// The largest of fractions |n| / d (d > 0) seen one at a time, exactly: the estimates part most
+// of them, cross products decide where the estimates cannot.
+class LargestFraction {
+ public:
+  void See(const mpz_class& n, const mpz_class& d) {
+    const Magnitude estimate = Estimate(n, d);
+    if (!NotFarBelow(estimate, estimate_)) return;
+    if (seen_ && NotFarBelow(estimate_, estimate)) {
+      // Too close for the estimates.
+      left_ = abs(n) * denominator_;
+      right_ = abs(numerator_) * d;
+      if (left_ <= right_) return;
     }
+    seen_ = true;
+    estimate_ = estimate;
+    numerator_ = abs(n);
+    denominator_ = d;
   }
-  mpz_class left;
-  mpz_class right;
-  std::size_t best = top;
-  for (std::size_t k = 0; k < n.size(); ++k) {
-    if (k == best || !NotFarBelow(estimates[k], estimates[top])) continue;
-    left = abs(n[k]) * d[best];
-    right = abs(n[best]) * d[k];
-    if (left > right) best = k;
-  }
-  return best;
-}
+  // 0 / 1 until a nonzero fraction is seen.
+  const mpz_class& Numerator() const { return numerator_; }
+  const mpz_class& Denominator() const { return denominator_; }
+
+ private:
+  bool seen_ = false;
+  Magnitude estimate_;
+  mpz_class numerator_ = 0;
+  mpz_class denominator_ = 1;
+  mpz_class left_;
+  mpz_class right_;
+};
 
 }  // namespace
 
 int AgreeingDigits(std::span<const Real6> x, std::span<const mpq_class> exact) {
-  // |x - x*| and |x*| of each entry as integer fractions, without reducing them.
-  const std::size_t count = x.size();
-  std::vector<mpz_class> errorNumerators(count);
-  std::vector<mpz_class> errorDenominators(count);
-  std::vector<mpz_class> sizeNumerators(count);
-  std::vector<mpz_class> sizeDenominators(count);
-  for (std::size_t k = 0; k < count; ++k) {
+  // |x - x*| and |x*| of each entry as integer fractions, never reduced.
+  LargestFraction error;
+  LargestFraction largest;
+  mpz_class numerator;
+  mpz_class denominator;
+  for (std::size_t k = 0; k < x.size(); ++k) {
     const mpq_class held = Real6ToRational(x[k]);
     const mpz_class& n = exact[k].get_num();
     const mpz_class& d = exact[k].get_den();
-    errorNumerators[k] = held.get_num() * d - n * held.get_den();
-    errorDenominators[k] = held.get_den() * d;
-    sizeNumerators[k] = n;
-    sizeDenominators[k] = d;
+    mpz_mul(numerator.get_mpz_t(), held.get_num_mpz_t(), d.get_mpz_t());
+    mpz_submul(numerator.get_mpz_t(), n.get_mpz_t(), held.get_den_mpz_t());
+    mpz_mul(denominator.get_mpz_t(), held.get_den_mpz_t(), d.get_mpz_t());
+    error.See(numerator, denominator);
+    largest.See(n, d);
   }
-  const std::size_t worst = LargestFraction(errorNumerators, errorDenominators);
-  const std::size_t largest = LargestFraction(sizeNumerators, sizeDenominators);
-  if (count == 0 || sgn(errorNumerators[worst]) == 0) return kMostDigits;
-  if (sgn(sizeNumerators[largest]) == 0) return 0;
+  if (sgn(error.Numerator()) == 0) return kMostDigits;
+  if (sgn(largest.Numerator()) == 0) return 0;
   // error <= 10^-d largest, for d from 1 up: error x 10^d against largest, cross-multiplied.
-  mpz_class scaled = abs(errorNumerators[worst]) * sizeDenominators[largest];
-  const mpz_class bound = abs(sizeNumerators[largest]) * errorDenominators[worst];
+  mpz_class scaled = error.Numerator() * largest.Denominator();
+  const mpz_class bound = largest.Numerator() * error.Denominator();
   for (int d = 1; d <= kMostDigits; ++d) {
     scaled *= 10;
     if (scaled > bound) return d - 1;
