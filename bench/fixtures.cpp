@@ -58,7 +58,7 @@ bool WriteSystemFile(const Workspace& workspace) {
                          DataFileText(workspace.RowCount, workspace.AugmentedMatrix)) == 0;
 }
 
-double RunProgram(const std::vector<std::string>& arguments) {
+double RunProgram(const std::vector<std::string>& arguments, const std::string& errorFile) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -66,6 +66,10 @@ double RunProgram(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!errorFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   int status = 0;

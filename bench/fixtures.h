@@ -33,8 +33,9 @@ Workspace SystemWorkspace(const std::string& fileName);
 // Writes the workspace's system to its file as W writes it; false when that failed.
 bool WriteSystemFile(const Workspace& workspace);
 
-// Starts the program with the arguments, standard input and output on /dev/null, and waits;
-// the wall time in seconds, or a negative time when it did not end with status 0.
-double RunProgram(const std::vector<std::string>& arguments);
+// Starts the program with the arguments, standard input and output on /dev/null (standard error
+// to `errorFile` where one is given), and waits; the wall time in seconds, or a negative time
+// when it did not end with status 0.
+double RunProgram(const std::vector<std::string>& arguments, const std::string& errorFile = {});
 
 }  // namespace gj::bench

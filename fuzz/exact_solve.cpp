@@ -1,11 +1,11 @@
 // Bytes as a data file, read by the data file's reader, each value's token taken exactly, through
-// the exact solver: the commands' default path. Orders above 5 are left out, so that the check's
-// expansion of the determinant stays quick. Every answer is checked
-// against the system itself: A x = B and A X = I exactly for a regular A, and for a singular one
-// a determinant of 0 by the expansion along the first row, which shares nothing with the
-// elimination; every rational rounded to Real6 must be the nearest Real6 (a tie away from zero),
-// and its fraction text must read back to it; its 17-character form must be it rounded once at the
-// 11th significant digit.
+// the exact solver: the commands' default path, at every order up to 20 and with tokens of any
+// length the reader takes. Every answer is checked against the system itself: A x = B and
+// A X = I exactly for a regular A, and the determinant by the expansion along the first row up
+// to order 5 and by a plain rational elimination above, neither of which shares anything with
+// the solver's modular and p-adic arithmetic; every rational rounded to Real6 must be the nearest
+// Real6 (a tie away from zero), and its fraction text must read back to it; its 17-character form
+// must be it rounded once at the 11th significant digit.
 #include <gmpxx.h>
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -76,7 +77,29 @@ void CheckRounding(const mpq_class& q) {
   }
 }
 
-constexpr int kLargestOrder = 5;
+// The rational elimination's determinant, with the first nonzero pivot of each column.
+mpq_class EliminatedDeterminant(Matrix a) {
+  const std::size_t n = a.size();
+  mpq_class determinant = 1;
+  for (std::size_t j = 0; j < n; ++j) {
+    std::size_t pivot = j;
+    while (pivot < n && a[pivot][j] == 0) ++pivot;
+    if (pivot == n) return 0;
+    if (pivot != j) {
+      std::swap(a[pivot], a[j]);
+      determinant = -determinant;
+    }
+    determinant *= a[j][j];
+    for (std::size_t r = j + 1; r < n; ++r) {
+      if (a[r][j] == 0) continue;
+      const mpq_class factor = a[r][j] / a[j][j];
+      for (std::size_t k = j; k < n; ++k) a[r][k] -= factor * a[j][k];
+    }
+  }
+  return determinant;
+}
+
+constexpr int kLargestExpandedOrder = 5;
 
 // The exact decimals that the reader hands with the values of a whole system; each is the one
 // its token says.
@@ -124,7 +147,7 @@ void CheckShown(const mpq_class& q) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gj::StringSource source(std::string(reinterpret_cast<const char*>(data), size));
   const gj::SystemRead read = gj::ReadSystem(source);
-  if (!read.Complete() || read.order > kLargestOrder) return 0;
+  if (!read.Complete()) return 0;
   const int n = read.order;
   const std::vector<gj::DecimalToken> tokens = ExactTokens(read);
 
@@ -138,7 +161,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const gj::ExactSolution exact = gj::SolveExactly(n, tokens, {true, true});
   Check(exact.outcome != gj::ExactOutcome::Invalid);
-  Check(exact.determinant == Expansion(a));
+  Check(exact.determinant ==
+        (n <= kLargestExpandedOrder ? Expansion(a) : EliminatedDeterminant(a)));
+  // The solution and the determinant alone take the p-adic path: the same answers.
+  const gj::ExactSolution lifted = gj::SolveExactly(n, tokens, {true, false});
+  Check(lifted.outcome == exact.outcome && lifted.determinant == exact.determinant);
+  Check(lifted.rank == exact.rank && lifted.augmentedRank == exact.augmentedRank);
+  Check(gj::SolveExactly(n, tokens, {false, false}).determinant == exact.determinant);
   CheckRounding(exact.determinant);
   CheckShown(exact.determinant);
   if (exact.outcome == gj::ExactOutcome::Singular) {
@@ -159,6 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckRounding(exact.solution[i]);
     CheckShown(exact.solution[i]);
+    Check(lifted.solution[i] == exact.solution[i]);
   }
   for (const mpq_class& entry : exact.inverse) CheckRounding(entry);
   return 0;
