@@ -1,7 +1,15 @@
 #include "data/data_file.h"
 
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "data/rows_file.h"
 #include "numeric/integer_text.h"
@@ -58,6 +66,67 @@ bool ReadValue(TextSource& source, SystemRead& read) {
   return true;
 }
 
+// What moves when a file is written: its size and its change time.
+struct FileChange {
+  off_t size = 0;
+  timespec changed{};
+  bool operator==(const FileChange& other) const {
+    return size == other.size && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+std::optional<FileChange> ChangeOf(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return std::nullopt;
+  return FileChange{status.st_size, status.st_ctim};
+}
+
+// A file system may keep its times in steps of a clock tick, so a change within the last few
+// milliseconds may be followed by another one that keeps the same time: such a file is read again
+// a moment later.
+constexpr std::chrono::milliseconds kSettleTime{10};
+constexpr std::chrono::milliseconds kRereadPause{15};
+
+bool Settled(const FileChange& change) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto age = std::chrono::seconds(now.tv_sec - change.changed.tv_sec) +
+                   std::chrono::nanoseconds(now.tv_nsec - change.changed.tv_nsec);
+  // A time ahead of this clock (another machine's file system) cannot be judged so.
+  return age < std::chrono::nanoseconds::zero() || age >= kSettleTime;
+}
+
+// One read of the whole file from its start.
+SystemRead ReadFromStart(int fd, SystemForm form, const std::function<void()>& afterBlock) {
+  FileSource again;
+  if (lseek(fd, 0, SEEK_SET) != 0) {
+    SystemRead read;
+    read.problem = ReadProblem::ReadFailed;
+    read.error = errno;
+    return read;
+  }
+  again.Borrow(fd);
+  again.WatchBlocks(afterBlock);
+  return ReadSystem(again, form);
+}
+
+SystemRead ReadUnlocked(const FileSource& file, SystemForm form,
+                        const std::function<void()>& afterBlock) {
+  for (int attempt = 0; attempt <= kUnlockedRereads; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kRereadPause);
+    const std::optional<FileChange> before = ChangeOf(file.Fd());
+    SystemRead read = ReadFromStart(file.Fd(), form, afterBlock);
+    const std::optional<FileChange> after = ChangeOf(file.Fd());
+    read.unlocked = true;
+    if (before && after && *before == *after && Settled(*before)) return read;
+  }
+  SystemRead changed;
+  changed.problem = ReadProblem::FileChanged;
+  changed.unlocked = true;
+  return changed;
+}
+
 }  // namespace
 
 SystemRead ReadSystem(TextSource& source) {
@@ -80,7 +149,8 @@ SystemRead ReadSystem(FileSource& file, SystemForm form) {
   return read;
 }
 
-SystemRead ReadSystemFile(const std::string& path, SystemForm form) {
+SystemRead ReadSystemFile(const std::string& path, SystemForm form,
+                          const std::function<void()>& afterBlock) {
   FileSource file;
   if (!file.Open(path)) {
     SystemRead read;
@@ -88,6 +158,7 @@ SystemRead ReadSystemFile(const std::string& path, SystemForm form) {
     read.error = file.OpenError();
     return read;
   }
+  if (file.Unlocked()) return ReadUnlocked(file, form, afterBlock);
   return ReadSystem(file, form);
 }
 

@@ -41,6 +41,7 @@ enum class ReadProblem : std::uint8_t {
   OrderOutOfRange,  // the order, as read, lies outside 2..20
   ValueRefused,     // a value's token is not a number (`conversion` says why)
   DataEnded,        // the data ended before the order, or before the last value
+  FileChanged,      // read without its lock, the file changed during every read of it
   // Of the rows form (data/rows_file.h) only:
   RowLength,     // a row holds `rowNumbers` numbers: not order + 1, or on the first row not 3..21
   TooManyRows,   // a row after the order's N rows
@@ -81,6 +82,8 @@ struct SystemRead {
   ConversionStatus conversion = ConversionStatus::Ok;
   std::size_t rowNumbers = 0;  // the numbers on the row of RowLength
   int error = 0;               // errno of OpenFailed and ReadFailed
+  // Another process held the file's lock for the whole wait: the file was read without it.
+  bool unlocked = false;
 
   bool Complete() const { return problem == ReadProblem::None; }
   // The number of values that the order asks for: N x N + N.

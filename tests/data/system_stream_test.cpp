@@ -36,6 +36,8 @@ std::string Outcome(const SystemRead& read) {
       return "value refused";
     case ReadProblem::DataEnded:
       return "data ended";
+    case ReadProblem::FileChanged:
+      return "file changed";
     case ReadProblem::RowLength:
     case ReadProblem::TooManyRows:
     case ReadProblem::ValueTooLong:
