@@ -21,6 +21,7 @@
 #include "data/atomic_write.h"
 #include "data/data_file.h"
 #include "data/file_lock.h"
+#include "support/lock_holder.h"
 #include "support/run_program.h"
 
 namespace gj {
@@ -40,39 +41,6 @@ std::string PaddedSystem(char first, std::size_t padding) {
 }
 
 constexpr std::size_t kPadding = 20'000;
-
-// A child process that holds a lock on its own open of the file until the object goes.
-class LockHolder {
- public:
-  LockHolder(const std::string& path, int operation) {
-    std::array<int, 2> ready{};
-    if (pipe2(ready.data(), O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      const char held = fd >= 0 && flock(fd, operation) == 0 ? 1 : 0;
-      (void)write(ready[1], &held, 1);
-      pause();
-      _exit(0);
-    }
-    close(ready[1]);
-    char held = 0;
-    held_ = read(ready[0], &held, 1) == 1 && held == 1;
-    close(ready[0]);
-  }
-  ~LockHolder() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  pid_t pid_ = -1;
-  bool held_ = false;
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -97,7 +65,7 @@ TEST_P(HeldLockTest, WGivesUpAfterTheWaitAndLeavesTheFileWhole) {
   const std::string old = PaddedSystem('1', 10);
   test::WriteWholeFile(path, old);
   if (GetParam().secondLink) std::filesystem::create_hard_link(path, directory.File("link.dat"));
-  const LockHolder holder(path, GetParam().operation);
+  const test::LockHolder holder(path, GetParam().operation);
   ASSERT_TRUE(holder.Held());
   const auto started = Clock::now();
   EXPECT_EQ(WriteFileSafely(path, kNewContent), EWOULDBLOCK);
@@ -142,7 +110,7 @@ TEST_P(UnlockedReadTest, ReadsOneSystemWholeOrFails) {
   const std::array<std::string, 2> systems = {PaddedSystem('1', kPadding),
                                               PaddedSystem('2', kPadding + kPadding / 3)};
   test::WriteWholeFile(path, systems[0]);
-  const LockHolder holder(path, c.operation);
+  const test::LockHolder holder(path, c.operation);
   ASSERT_TRUE(holder.Held());
   int rewritten = 0;
   const std::function<void()> rewrite = [&] {
