@@ -18,7 +18,7 @@ SANITIZE_DIR := $(BUILD_DIR)/sanitize
 # the same message, until it works.
 BUILD_FILE := $(if $(filter Ninja%,$(CMAKE_GENERATOR)),build.ninja,Makefile)
 
-.PHONY: all run build test test-sanitize format clean check-tools
+.PHONY: all run build test test-sanitize before-after format clean check-tools
 
 all: build
 
@@ -49,6 +49,11 @@ test-sanitize: $(SANITIZE_DIR)/$(BUILD_FILE)
 	$(CMAKE) --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# The before-and-after harness: the working tree's program against one built from BEFORE.
+BEFORE ?= HEAD^
+before-after: build
+	python3 tests/harness/before_after.py --jobs $(JOBS) $(BEFORE)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

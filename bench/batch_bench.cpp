@@ -19,9 +19,9 @@
 #include "app/output_buffer.h"
 #include "data/data_file.h"
 #include "data/system_read.h"
+#include "display/matrix_table.h"
 #include "fixtures.h"
 #include "solver/gauss_jordan.h"
-#include "solver/matrix_table.h"
 #include "text/string_stream.h"
 
 extern char** environ;

@@ -61,9 +61,24 @@ function(gj_refuse_undeclared_includes name allowed)
   endforeach()
 endfunction()
 
-# gj_subsystem(name USES folder...): the library gj_<name> of src/<name>/.
+# A folder may refuse single headers of a folder that it uses ("workspace/workspace.h"): the
+# engines take the system of workspace/, never the menu's settings beside it.
+function(gj_refuse_headers name refused)
+  foreach(file ${ARGN})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+    foreach(include ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${include}")
+      if(header IN_LIST refused)
+        message(FATAL_ERROR "${file} includes ${header}, which src/CMakeLists.txt refuses to src/${name}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# gj_subsystem(name USES folder... [REFUSES folder/header.h...]): the library gj_<name> of
+# src/<name>/.
 function(gj_subsystem name)
-  cmake_parse_arguments(ARG "" "" "USES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "USES;REFUSES" ${ARGN})
   get_property(declared GLOBAL PROPERTY GJ_SUBSYSTEMS)
   foreach(used ${ARG_USES})
     if(NOT used IN_LIST declared)
@@ -72,12 +87,15 @@ function(gj_subsystem name)
   endforeach()
   gj_closure(below ${ARG_USES})
   set_property(GLOBAL PROPERTY GJ_CLOSURE_${name} ${below})
+  set_property(GLOBAL PROPERTY GJ_USES_${name} ${ARG_USES})
   set_property(GLOBAL APPEND PROPERTY GJ_SUBSYSTEMS ${name})
 
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.h)
   gj_refuse_relative_includes(${sources} ${headers})
   gj_refuse_undeclared_includes(${name} "${ARG_USES}" ${sources} ${headers})
+  gj_refuse_headers(${name} "${ARG_REFUSES}" ${sources} ${headers})
+  set_property(GLOBAL PROPERTY GJ_REFUSED_${name} ${ARG_REFUSES})
   add_library(gj_${name} STATIC ${sources})
   gj_include_root(gj_${name} ${name} ${name} ${below})
   list(TRANSFORM ARG_USES PREPEND gj_ OUTPUT_VARIABLE libraries)

@@ -5,14 +5,10 @@
 #include <cstdio>
 
 #include "app/file_commands.h"
+#include "display/matrix_table.h"
 #include "numeric/real_text.h"
-#include "solver/matrix_table.h"
 
 namespace gj {
-
-void WriteFullPrecision(TextTarget& target, Real6 value) {
-  WriteRealField(target, value, kFullPrecisionWidth, kFloatingPointNotation);
-}
 
 void WriteDeterminantLine(TextTarget& target, Real6 determinant) {
   WriteFullPrecision(target, determinant);

@@ -1,6 +1,6 @@
 #pragma once
-// How the commands for scripts write an answer: the rows of the answer's columns, a value in the
-// data file's form, a figure of the check.
+// How the commands for scripts write an answer: the rows of the answer's columns, the determinant's
+// line, a figure of the check.
 
 #include <string>
 
@@ -10,8 +10,6 @@
 
 namespace gj {
 
-// A value in the data file's 17-character form.
-void WriteFullPrecision(TextTarget& target, Real6 value);
 // The determinant's line: its value in the data file's form.
 void WriteDeterminantLine(TextTarget& target, Real6 determinant);
 // Rows 1..n of the columns: the table's rows, or with plain the bare values separated by one

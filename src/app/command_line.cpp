@@ -10,7 +10,7 @@
 #include "app/help_texts.h"
 #include "app/menu_table.h"
 #include "bytes/write_all.h"
-#include "solver/matrix_table.h"
+#include "display/display_settings.h"
 
 namespace gj {
 namespace {

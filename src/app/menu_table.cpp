@@ -10,6 +10,7 @@
 #include "screens/manual_input.h"
 #include "screens/result_screens.h"
 #include "screens/setting_screens.h"
+#include "text/joined_text.h"
 
 namespace gj {
 namespace {
@@ -32,6 +33,9 @@ void Exit(Console& console, Workspace&) {
 }
 
 using Group = MenuGroup;
+
+constexpr std::string_view kFileNameHelpStart = "name of the data file (";
+constexpr std::string_view kFileNameHelpEnd = "; .DAT is added to a name without a point)";
 
 constexpr std::array kCommands = {
     MenuCommand{'M', Group::DataInput, "<M>anual input", nullptr,
@@ -60,7 +64,7 @@ constexpr std::array kCommands = {
         [](Console& console, Workspace& workspace) { SetDecimals(console, workspace.Decimals); }},
     MenuCommand{
         'L', Group::General, "Fi<l>e name", WriteFileName,
-        "name of the data file (TMP.DAT; .DAT is added to a name without a point)", false,
+        kJoined<kFileNameHelpStart, kDefaultFileName, kFileNameHelpEnd>, false,
         [](Console& console, Workspace& workspace) { SetFileName(console, workspace.FileName); }},
     MenuCommand{kExitKey, Group::General, "<E>xit", nullptr, "exit", false, Exit},
 };

@@ -167,7 +167,7 @@ std::string DataFileText(int n, const AugmentedMatrix& matrix) {
   WriteIntegerField(text, n, kNoFieldWidth);
   text.WriteLineEnd();
   auto writeValue = [&](int i, int j) {
-    WriteRealField(text, matrix(i, j), kFullPrecisionWidth, kFloatingPointNotation);
+    WriteFullPrecision(text, matrix(i, j));
     text.WriteLineEnd();
   };
   for (int i = 1; i <= n; ++i) {

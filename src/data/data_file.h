@@ -14,7 +14,7 @@
 #include "data/file_source.h"
 #include "data/system_read.h"
 #include "text/text_stream.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
 

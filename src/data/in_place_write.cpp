@@ -73,10 +73,6 @@ int RewriteRefusal(const SpaceAnswer& answer) {
   return !answer.available || *answer.available >= answer.needed ? 0 : ENOSPC;
 }
 
-bool RoomForRewrite(const SpaceAnswer& answer) {
-  return RewriteRefusal(answer) == 0;
-}
-
 // A file that may be written but not read is rewritten as a plain write would, with nothing to
 // put back. A signal held meanwhile takes effect once the file is whole again.
 int RewriteInPlace(int fd, bool readable, std::string_view content) {

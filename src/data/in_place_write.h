@@ -22,7 +22,6 @@ struct SpaceAnswer {
 // a file size limit refuses it with the reservation's error; a file system that cannot reserve
 // and reports too little free space, with ENOSPC.
 int RewriteRefusal(const SpaceAnswer& answer);
-bool RoomForRewrite(const SpaceAnswer& answer);  // RewriteRefusal(answer) == 0
 
 // Rewrites the regular file open as `fd` (for reading too when `readable`) with `content`; 0 when
 // it is written, else the error number of what failed (the old content is then in place, as far

@@ -11,7 +11,7 @@
 
 #include "numeric/conversion.h"
 #include "numeric/real6.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
 

@@ -32,8 +32,7 @@ constexpr Real6 Real6FromInteger(std::int32_t n);
 // caller that finds the exact result in its own arithmetic.
 constexpr Real6Result Real6RoundFrame(std::uint64_t frame, int exponent, bool negative);
 
-// Entry k is the Real6 nearest to 10^(4k).
-extern const std::array<Real6, kPowerOfTenTableSize> PowerOfTenTable;
+// PowerOfTenTable, whose entry k is the Real6 nearest to 10^(4k), is in real6_scale.h.
 
 // 10^n for n in 0..38, built from the stored table by rounded times-ten steps, so not always
 // the nearest Real6 to 10^n. Inline (real6_scale.h), from powers built at compile time.

@@ -1,7 +1,7 @@
 #pragma once
-// The stored powers of ten, PowerOfTen and Real6Scale, inline: the text conversions scale every
-// number once. Real6Scale works on the 48-bit patterns of numeric/real6_internal.h, which stay in
-// registers. real6.h includes this header at its end.
+// The stored powers of ten (PowerOfTenTable), PowerOfTen and Real6Scale, inline: the text
+// conversions scale every number once. Real6Scale works on the 48-bit patterns of
+// numeric/real6_internal.h, which stay in registers. real6.h includes this header at its end.
 
 #include <array>
 #include <cassert>
@@ -10,10 +10,10 @@
 #include "numeric/real6_internal.h"
 #include "numeric/real6_types.h"
 
-namespace gj::detail {
+namespace gj {
 
 // Entry k is the Real6 nearest to 10^(4k), worked out once with exact integers.
-inline constexpr std::array<Real6, kPowerOfTenTableSize> kPowerOfTenEntries{
+inline constexpr std::array<Real6, kPowerOfTenTableSize> PowerOfTenTable{
     Real6FromBytes(0x81, 0x00, 0x00, 0x00, 0x00, 0x00),  // 10^0 = 1, exact
     Real6FromBytes(0x8E, 0x00, 0x00, 0x00, 0x40, 0x1C),  // 10^4 = 10000, exact
     Real6FromBytes(0x9B, 0x00, 0x00, 0x20, 0xBC, 0x3E),  // 10^8 = 100000000, exact
@@ -26,13 +26,17 @@ inline constexpr std::array<Real6, kPowerOfTenTableSize> kPowerOfTenEntries{
     Real6FromBytes(0xF8, 0xC9, 0x7B, 0xCE, 0x97, 0x40),  // 10^36, rounded
 };
 
+}  // namespace gj
+
+namespace gj::detail {
+
 inline constexpr int kTableStep = 4;  // decimal exponents between neighbouring table entries
 
 // Every power that PowerOfTen gives, each built from its table entry by rounded times-ten steps.
 inline constexpr std::array<Real6, kMaxPowerOfTen + 1> kPowers = [] {
   std::array<Real6, kMaxPowerOfTen + 1> powers{};
   for (int n = 0; n <= kMaxPowerOfTen; ++n) {
-    Real6 power = kPowerOfTenEntries[n / kTableStep];
+    Real6 power = PowerOfTenTable[n / kTableStep];
     for (int step = 0; step < n % kTableStep; ++step) {
       power = Unpacked(TimesTenBits(Real6Bits(power))).value;
     }

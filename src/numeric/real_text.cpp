@@ -300,4 +300,8 @@ void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::in
   target.Write({field.data(), padding + length});
 }
 
+void WriteFullPrecision(TextTarget& target, Real6 value) {
+  WriteRealField(target, value, kFullPrecisionWidth, kFloatingPointNotation);
+}
+
 }  // namespace gj

@@ -29,6 +29,9 @@ NumberText RealToText(Real6 value, std::int16_t code);
 // decimals 0 or more: fixed notation; below 0: floating-point notation in the width. The text of
 // RealToText, right-aligned in the width and never cut.
 void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::int16_t decimals);
+// The value in floating-point notation of width kFullPrecisionWidth: the form of the data file's
+// values, of the determinant and of the commands' plain answers.
+void WriteFullPrecision(TextTarget& target, Real6 value);
 DecimalDigitString DecimalDigits(Real6 value);
 
 }  // namespace gj

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/prompts.h"
-#include "solver/matrix_table.h"
+#include "display/matrix_table.h"
 
 namespace gj {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "console/keyboard.h"
 #include "console/prompts.h"
+#include "display/matrix_table.h"
 #include "numeric/real_text.h"
 #include "solver/gauss_jordan.h"
-#include "solver/matrix_table.h"
 
 namespace gj {
 namespace {
@@ -54,7 +54,7 @@ void ShowDeterminant(Console& console, Workspace& workspace) {
     return;
   }
   console.Write("DETERMINANT = ");
-  WriteRealField(console, workspace.Determinant, kFullPrecisionWidth, kFloatingPointNotation);
+  WriteFullPrecision(console, workspace.Determinant);
   console.WriteLineEnd();
   WaitForEnter(console);
 }

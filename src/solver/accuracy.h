@@ -3,7 +3,7 @@
 // exactly from the Real6 values, and the condition of A from the inverse that the elimination
 // left. All norms are max-row-sum norms.
 
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
 

@@ -18,7 +18,7 @@
 
 #include "numeric/decimal_token.h"
 #include "solver/modular_arithmetic.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
 

@@ -88,7 +88,7 @@ Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix) {
   return GaussJordan(n, matrix, Real6FastestKernel());
 }
 
-Elimination EliminateWorkspace(Workspace& workspace) {
+Elimination EliminateWorkspace(WorkspaceSystem& workspace) {
   const Elimination elimination = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix);
   workspace.Determinant = elimination.determinant;
   workspace.Solved = elimination.Solved();

@@ -5,7 +5,7 @@
 
 #include "numeric/real6.h"
 #include "numeric/real6_cells.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
 
@@ -37,6 +37,6 @@ Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6Kernel kern
 
 // GaussJordan on the workspace's system, with the determinant, Solved and DeterminantOutOfRange
 // set from its result.
-Elimination EliminateWorkspace(Workspace& workspace);
+Elimination EliminateWorkspace(WorkspaceSystem& workspace);
 
 }  // namespace gj

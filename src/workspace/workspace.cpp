@@ -6,7 +6,7 @@ void InitWorkspace(Workspace& workspace) {
   workspace.DataPresent = false;
   workspace.Solved = false;
   workspace.DeterminantOutOfRange = false;
-  workspace.FileName = "TMP.DAT";
+  workspace.FileName = kDefaultFileName;
   workspace.FieldWidth = 10;
   workspace.Decimals = 4;
 }

@@ -766,7 +766,6 @@ TEST_F(WriteFileSafelyTest, AReaderDuringRewritesSeesTheOldSystemOrTheNew) {
 struct SpaceCase {
   const char* name;
   SpaceAnswer answer;
-  bool room;
   int refusal;  // the error number the rewrite gives up with, 0 when it begins
 };
 
@@ -774,29 +773,27 @@ void PrintTo(const SpaceCase& space, std::ostream* out) {
   *out << space.name;
 }
 
-class RoomForRewriteTest : public testing::TestWithParam<SpaceCase> {};
+class RewriteRefusalTest : public testing::TestWithParam<SpaceCase> {};
 
-TEST_P(RoomForRewriteTest, DecidesWhetherTheRewriteBegins) {
-  EXPECT_EQ(RoomForRewrite(GetParam().answer), GetParam().room);
+TEST_P(RewriteRefusalTest, DecidesWhetherTheRewriteBegins) {
   EXPECT_EQ(RewriteRefusal(GetParam().answer), GetParam().refusal);
 }
 
 constexpr std::uint64_t kNeeded = 4096;
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, RoomForRewriteTest,
+    Answers, RewriteRefusalTest,
     testing::Values(
-        SpaceCase{"Reserved", {0, kNeeded, std::nullopt}, true, 0},
-        SpaceCase{"AFullDiskRefuses", {ENOSPC, kNeeded, kNeeded}, false, ENOSPC},
-        SpaceCase{"AQuotaRefuses", {EDQUOT, kNeeded, kNeeded}, false, EDQUOT},
-        SpaceCase{"AFileSizeLimitRefuses", {EFBIG, kNeeded, kNeeded}, false, EFBIG},
-        SpaceCase{"AnotherErrorRefuses", {EIO, kNeeded, kNeeded}, false, EIO},
-        SpaceCase{"CannotReserveButHasTheRoom", {EOPNOTSUPP, kNeeded, kNeeded}, true, 0},
-        SpaceCase{
-            "CannotReserveAndLacksOneByte", {EOPNOTSUPP, kNeeded, kNeeded - 1}, false, ENOSPC},
-        SpaceCase{"AKernelThatCannotReserveLacksTheRoom", {ENOSYS, kNeeded, 0}, false, ENOSPC},
-        SpaceCase{"CannotReserveNorTell", {EOPNOTSUPP, kNeeded, std::nullopt}, true, 0},
-        SpaceCase{"CannotReserveAndNeedsNothingBeyondItsBlocks", {EOPNOTSUPP, 0, 0}, true, 0}),
+        SpaceCase{"Reserved", {0, kNeeded, std::nullopt}, 0},
+        SpaceCase{"AFullDiskRefuses", {ENOSPC, kNeeded, kNeeded}, ENOSPC},
+        SpaceCase{"AQuotaRefuses", {EDQUOT, kNeeded, kNeeded}, EDQUOT},
+        SpaceCase{"AFileSizeLimitRefuses", {EFBIG, kNeeded, kNeeded}, EFBIG},
+        SpaceCase{"AnotherErrorRefuses", {EIO, kNeeded, kNeeded}, EIO},
+        SpaceCase{"CannotReserveButHasTheRoom", {EOPNOTSUPP, kNeeded, kNeeded}, 0},
+        SpaceCase{"CannotReserveAndLacksOneByte", {EOPNOTSUPP, kNeeded, kNeeded - 1}, ENOSPC},
+        SpaceCase{"AKernelThatCannotReserveLacksTheRoom", {ENOSYS, kNeeded, 0}, ENOSPC},
+        SpaceCase{"CannotReserveNorTell", {EOPNOTSUPP, kNeeded, std::nullopt}, 0},
+        SpaceCase{"CannotReserveAndNeedsNothingBeyondItsBlocks", {EOPNOTSUPP, 0, 0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "dyadic.h"
-#include "matrix_builder.h"
 #include "solver/gauss_jordan.h"
+#include "support/matrix_builder.h"
 
 namespace gj::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "matrix_builder.h"
+#include "support/matrix_builder.h"
 #include "support/real6_rational.h"
 
 namespace gj {

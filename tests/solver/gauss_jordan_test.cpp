@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix_builder.h"
 #include "numeric/real6_cells.h"
+#include "support/matrix_builder.h"
 #include "support/real6_kernels.h"
 
 namespace gj::test {

@@ -1,11 +1,11 @@
-#include "solver/matrix_table.h"
+#include "display/matrix_table.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "matrix_builder.h"
+#include "support/matrix_builder.h"
 #include "text/string_stream.h"
 
 namespace gj::test {

@@ -4,17 +4,10 @@
 
 #include <cstdint>
 
-#include "numeric/real_text.h"
 #include "text/text_stream.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
-
-// The ranges of the two display settings, as F and N accept them.
-inline constexpr std::int16_t kMinFieldWidth = 1;
-inline constexpr std::int16_t kMaxFieldWidth = 99;
-inline constexpr std::int16_t kMinDecimals = kFloatingPointNotation;
-inline constexpr std::int16_t kMaxDecimals = 99;
 
 // Row i of the table without its line end: the row number in width 2, ": ", then each element of
 // columns first..last in the display format, each followed by one blank.

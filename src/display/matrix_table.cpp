@@ -1,4 +1,4 @@
-#include "solver/matrix_table.h"
+#include "display/matrix_table.h"
 
 #include "numeric/integer_text.h"
 #include "numeric/real_text.h"

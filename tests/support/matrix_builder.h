@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers for the solver tests: Real6 values from text, matrices from rows of texts, and a
-// readable failure message for Real6.
+// Small helpers for the solver and table tests: Real6 values from text, matrices from rows of
+// texts, and a readable failure message for Real6.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "numeric/real6.h"
 #include "numeric/real_parse.h"
-#include "workspace/workspace.h"
+#include "workspace/workspace_system.h"
 
 namespace gj {
 
