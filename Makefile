@@ -13,12 +13,13 @@ CMAKE_FLAGS ?=
 RELEASE_DIR := $(BUILD_DIR)/release
 DEBUG_DIR := $(BUILD_DIR)/debug
 SANITIZE_DIR := $(BUILD_DIR)/sanitize
+RELEASE_TESTS_DIR := $(BUILD_DIR)/release-tests
 # A build tree is configured once the generator has written its build file. A configure that
 # failed (a package missing) leaves its cache without one, so the tree is configured again, with
 # the same message, until it works.
 BUILD_FILE := $(if $(filter Ninja%,$(CMAKE_GENERATOR)),build.ninja,Makefile)
 
-.PHONY: all run build test test-sanitize before-after format clean check-tools
+.PHONY: all run build test test-release test-sanitize before-after format clean check-tools
 
 all: build
 
@@ -41,6 +42,15 @@ $(DEBUG_DIR)/$(BUILD_FILE): | check-tools
 test: $(DEBUG_DIR)/$(BUILD_FILE)
 	$(CMAKE) --build $(DEBUG_DIR) -j $(JOBS)
 	ctest --test-dir $(DEBUG_DIR) --output-on-failure -j $(JOBS)
+
+# The tests against the optimised libraries, as a packager builds them: they link with GMP's C++
+# library in every configuration, while the Release program links GMP alone.
+$(RELEASE_TESTS_DIR)/$(BUILD_FILE): | check-tools
+	$(CMAKE) -S . -B $(RELEASE_TESTS_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+test-release: $(RELEASE_TESTS_DIR)/$(BUILD_FILE)
+	$(CMAKE) --build $(RELEASE_TESTS_DIR) -j $(JOBS)
+	ctest --test-dir $(RELEASE_TESTS_DIR) --output-on-failure -j $(JOBS)
 
 $(SANITIZE_DIR)/$(BUILD_FILE): | check-tools
 	$(CMAKE) -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DGJ_SANITIZE=ON $(CMAKE_FLAGS)

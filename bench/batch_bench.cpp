@@ -119,14 +119,12 @@ void SolveInProcess(benchmark::State& state) {
   for (auto _ : state) {
     const SystemRead read = ReadSystemFile(files.Paths()[next]);
     PutIntoSystem(read, workspace.RowCount, workspace.AugmentedMatrix);
-    const Elimination elimination = GaussJordan(workspace.RowCount, workspace.AugmentedMatrix);
-    if (!read.Complete() || elimination.result != EliminationResult::Solved) {
+    const EliminationAnswer answer = SolveSystem(workspace.RowCount, workspace.AugmentedMatrix);
+    if (!read.Complete() || answer.elimination.result != EliminationResult::Solved) {
       return state.SkipWithError("the system was not read and solved");
     }
-    const int n = workspace.RowCount;
-    for (int i = 1; i <= n; ++i) {
-      PrintTableRow(table, workspace.AugmentedMatrix, i, static_cast<std::int8_t>(n + 1),
-                    static_cast<std::int8_t>(n + 1), workspace.FieldWidth, workspace.Decimals);
+    for (int i = 1; i <= answer.solution.Rows(); ++i) {
+      PrintTableRow(table, answer.solution, i, {workspace.FieldWidth, workspace.Decimals});
       table.Write("\n");
     }
     benchmark::DoNotOptimize(table.Text().data());

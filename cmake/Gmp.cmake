@@ -1,8 +1,9 @@
 # GMP's integers and rationals, with the headers of their C++ interface, for the exact solver:
-# the target gj_gmp. The program uses the C++ interface's inline parts only; the interface's
-# library (its stream operators) serves the tests' messages, so the Release program links
-# libgmp alone, from its static archive where there is one and GJ_STATIC_RUNTIME is on (a run
-# that never solves exactly would otherwise still have the loader map and relocate libgmp).
+# the target gj_gmp. The program uses the C++ interface's inline parts only, so it links libgmp
+# alone, in Release from its static archive where there is one and GJ_STATIC_RUNTIME is on (a run
+# that never solves exactly would otherwise still have the loader map and relocate libgmp). The
+# interface's library (its stream operators) serves the tests' messages: the tests link it
+# through gj_gmp_tests, in every configuration.
 find_path(GJ_GMPXX_INCLUDE_DIR gmpxx.h)
 find_path(GJ_GMP_INCLUDE_DIR gmp.h)
 find_library(GJ_GMPXX_LIBRARY gmpxx)
@@ -25,5 +26,7 @@ add_library(gj_gmp INTERFACE)
 target_include_directories(gj_gmp SYSTEM INTERFACE ${GJ_GMPXX_INCLUDE_DIR} ${GJ_GMP_INCLUDE_DIR})
 target_link_libraries(gj_gmp INTERFACE
   $<$<CONFIG:Release>:${GJ_GMP_RELEASE_LIBRARY}>
-  $<$<NOT:$<CONFIG:Release>>:${GJ_GMPXX_LIBRARY}>
   $<$<NOT:$<CONFIG:Release>>:${GJ_GMP_LIBRARY}>)
+
+add_library(gj_gmp_tests INTERFACE)
+target_link_libraries(gj_gmp_tests INTERFACE gj_gmp ${GJ_GMPXX_LIBRARY} ${GJ_GMP_LIBRARY})

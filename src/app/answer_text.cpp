@@ -1,12 +1,12 @@
 #include "app/answer_text.h"
 
 #include <array>
-#include <cstdint>
 #include <cstdio>
 
-#include "app/file_commands.h"
+#include "app/script_lines.h"
 #include "display/matrix_table.h"
 #include "numeric/real_text.h"
+#include "solver/exact_rational.h"
 
 namespace gj {
 
@@ -15,20 +15,26 @@ void WriteDeterminantLine(TextTarget& target, Real6 determinant) {
   target.Write(kScriptLineEnd);
 }
 
-void WriteRows(TextTarget& target, const Workspace& workspace, ColumnRange columns, bool plain) {
-  const AugmentedMatrix& matrix = workspace.AugmentedMatrix;
-  for (int i = 1; i <= workspace.RowCount; ++i) {
+void WriteRows(TextTarget& target, const RealTable& table, DisplaySettings display, bool plain) {
+  for (int i = 1; i <= table.Rows(); ++i) {
     if (plain) {
-      for (int c = columns.first; c <= columns.last; ++c) {
-        if (c > columns.first) target.Write(" ");
-        WriteFullPrecision(target, matrix(i, c));
+      for (int c = 1; c <= table.Columns(); ++c) {
+        if (c > 1) target.Write(" ");
+        WriteFullPrecision(target, table(i, c));
       }
     } else {
-      PrintTableRow(target, matrix, i, static_cast<std::int8_t>(columns.first),
-                    static_cast<std::int8_t>(columns.last), workspace.FieldWidth,
-                    workspace.Decimals);
+      PrintTableRow(target, table, i, display);
     }
     target.Write(kScriptLineEnd);
+  }
+}
+
+void WriteFractions(TextTarget& target, const RationalTable& table) {
+  for (int i = 1; i <= table.Rows(); ++i) {
+    for (int c = 1; c <= table.Columns(); ++c) {
+      target.Write(FractionText(table(i, c)));
+      target.Write(c == table.Columns() ? kScriptLineEnd : " ");
+    }
   }
 }
 

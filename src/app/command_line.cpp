@@ -5,12 +5,13 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/help_texts.h"
 #include "app/menu_table.h"
 #include "bytes/write_all.h"
-#include "display/display_settings.h"
 
 namespace gj {
 namespace {
@@ -30,28 +31,47 @@ std::string ProgramUsage(std::string_view word) {
          names + " [OPTION]... [FILE]...\n";
 }
 
-// The codes of the long options that have no short form.
-enum LongOnlyOption : int {
-  kPlainCode = 256,
-  kQuietCode,
-  kExactCode,
-  kFractionCode,
-  kRowsCode,
-  kHelpCode
-};
+// getopt_long's code of an option with no short form: its row's index above every byte.
+constexpr int kLongOnlyCodes = 256;
 
-constexpr std::string_view kShortOptions = ":w:d:";  // ':' first: a missing value gives ':'
-constexpr std::array<option, 9> kLongOptions = {{
-    {"width", required_argument, nullptr, 'w'},
-    {"decimals", required_argument, nullptr, 'd'},
-    {"plain", no_argument, nullptr, kPlainCode},
-    {"quiet", no_argument, nullptr, kQuietCode},
-    {"exact", no_argument, nullptr, kExactCode},
-    {"fraction", no_argument, nullptr, kFractionCode},
-    {"rows", no_argument, nullptr, kRowsCode},
-    {"help", no_argument, nullptr, kHelpCode},
-    {nullptr, 0, nullptr, 0},
-}};
+// getopt_long's tables, made from the rows of the options: the short letters (':' first, so that a
+// missing value gives ':') and the long options, ending in a row of zeros.
+class GetoptTables {
+ public:
+  explicit GetoptTables(std::span<const OptionRow> table) : table_(table) {
+    for (const OptionRow& row : table) names_.emplace_back(row.longName);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      const OptionRow& row = table[k];
+      const int takesValue = row.valueName.empty() ? no_argument : required_argument;
+      if (row.shortName != 0) {
+        shortOptions_ += row.shortName;
+        if (takesValue == required_argument) shortOptions_ += ':';
+      }
+      longOptions_.push_back({names_[k].c_str(), takesValue, nullptr, CodeOf(k)});
+    }
+    longOptions_.push_back({nullptr, 0, nullptr, 0});
+  }
+
+  const char* ShortOptions() const { return shortOptions_.c_str(); }
+  const option* LongOptions() const { return longOptions_.data(); }
+  // The row of the code that getopt_long gave; none for ':', '?' and the like.
+  std::optional<std::size_t> RowOf(int code) const {
+    for (std::size_t k = 0; k < table_.size(); ++k) {
+      if (CodeOf(k) == code) return k;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  int CodeOf(std::size_t k) const {
+    return table_[k].shortName != 0 ? table_[k].shortName : kLongOnlyCodes + static_cast<int>(k);
+  }
+
+  std::span<const OptionRow> table_;
+  std::vector<std::string> names_;
+  std::string shortOptions_ = ":";
+  std::vector<option> longOptions_;
+};
 
 // The last line of a usage error, as GNU tools write it.
 std::string TryHelpLine(const std::string& invocation) {
@@ -78,77 +98,37 @@ std::optional<std::int16_t> SettingValue(std::string_view text, std::int16_t low
   return static_cast<std::int16_t>(value);
 }
 
-// What getopt_long refused: an option it does not know, or one with a value it takes none of.
-std::string RefusedOption(char* const* argv) {
+// What getopt_long refused: an option it does not know, or one with a value it takes none of
+// (whose code getopt_long leaves in optopt).
+std::string RefusedOption(char* const* argv, const GetoptTables& getopt) {
   const std::string_view argument = argv[optind - 1];
-  if (optopt >= kPlainCode) {
+  if (argument.starts_with("--") && getopt.RowOf(optopt)) {
     return "option " + Quoted(argument.substr(0, argument.find('='))) + " takes no value";
   }
   if (optopt != 0) return "unknown option " + Quoted(std::string("-") + static_cast<char>(optopt));
   return "unknown option " + Quoted(argument);
 }
 
-// One option that getopt_long found, into the command line; what was wrong with it, if anything.
-std::optional<std::string> TakeOption(int code, char* const* argv, CommandLine& line) {
-  switch (code) {
-    case 'w':
-      line.options.fieldWidth = SettingValue(optarg, kMinFieldWidth, kMaxFieldWidth);
-      if (line.options.fieldWidth) return std::nullopt;
-      return "field width " + Quoted(optarg) + " is not a whole number from 1 to 99";
-    case 'd':
-      line.options.decimals = SettingValue(optarg, kMinDecimals, kMaxDecimals);
-      if (line.options.decimals) return std::nullopt;
-      return "decimals " + Quoted(optarg) + " is not a whole number from -1 to 99";
-    case kPlainCode:
-      line.options.plain = true;
-      return std::nullopt;
-    case kQuietCode:
-      line.options.quiet = true;
-      return std::nullopt;
-    case kExactCode:
-      line.options.exact = true;
-      return std::nullopt;
-    case kFractionCode:
-      line.options.fraction = true;
-      return std::nullopt;
-    case kRowsCode:
-      line.options.rows = true;
-      return std::nullopt;
-    case ':':
-      return "option " + Quoted(argv[optind - 1]) + " needs a value";
-    default:
-      return RefusedOption(argv);
+// One option of the table that getopt_long found, into the command line; what was wrong with its
+// value, if anything.
+std::optional<std::string> TakeOption(const OptionRow& row, std::size_t index, CommandLine& line) {
+  GivenOption given{index, std::nullopt};
+  if (!row.valueName.empty()) {
+    given.value = SettingValue(optarg, row.low, row.high);
+    if (!given.value) {
+      return std::string(row.valueWhat) + " " + Quoted(optarg) + " is not a whole number from " +
+             std::to_string(row.low) + " to " + std::to_string(row.high);
+    }
+    if (row.setting != nullptr) line.options.*row.setting = given.value;
   }
-}
-
-// The options given that the command does not take, or that exclude each other.
-std::optional<std::string> OptionConflict(const Subcommand& command,
-                                          const CommandOptions& options) {
-  const bool displaySettings = options.fieldWidth || options.decimals;
-  if (displaySettings && (command.options & kDisplayOptions) == 0) {
-    return "no --width or --decimals: " + std::string(command.noDisplaySettings);
-  }
-  if (options.quiet && (command.options & kQuietOption) == 0) {
-    return "--quiet is for " + CommandsTaking(kQuietOption) + ", which warn";
-  }
-  if (options.plain && (command.options & kPlainOption) == 0) {
-    return "no --plain: " + std::string(command.noDisplaySettings);
-  }
-  if (displaySettings && options.plain) {
-    return std::string("--plain excludes --width and --decimals");
-  }
-  if (options.exact && (command.options & kExactOption) == 0) {
-    return "--exact is for " + CommandsTaking(kExactOption);
-  }
-  if (options.fraction && !options.exact) return std::string("--fraction goes with --exact");
-  if (options.fraction && (displaySettings || options.plain)) {
-    return std::string("--fraction excludes --width, --decimals and --plain");
-  }
+  if (row.flag != nullptr) line.options.*row.flag = true;
+  line.given.push_back(given);
   return std::nullopt;
 }
 
 // The options and operands after the command's name, which stands first as getopt's argv[0].
-CommandLine ParseCommand(const Subcommand& command, std::span<const char* const> arguments) {
+CommandLine ParseCommand(const Subcommand& command, std::span<const char* const> arguments,
+                         std::span<const OptionRow> table) {
   // getopt_long reorders the pointers (never the strings) and wants them ending in a null.
   std::vector<char*> argv;
   for (const char* argument : arguments) {
@@ -163,18 +143,25 @@ CommandLine ParseCommand(const Subcommand& command, std::span<const char* const>
   line.options.command = &command;
   optind = 0;  // a fresh scan, which also looks at POSIXLY_CORRECT again
   opterr = 0;  // the messages are ours
+  const GetoptTables getopt(table);
   int code = 0;
-  while ((code = getopt_long(argc, argv.data(), kShortOptions.data(), kLongOptions.data(),
+  while ((code = getopt_long(argc, argv.data(), getopt.ShortOptions(), getopt.LongOptions(),
                              nullptr)) != -1) {
-    if (code == kHelpCode) {
+    const std::optional<std::size_t> row = getopt.RowOf(code);
+    if (!row) {
+      return UsageError(&command, code == ':'
+                                      ? "option " + Quoted(argv[optind - 1]) + " needs a value"
+                                      : RefusedOption(argv.data(), getopt));
+    }
+    if (table[*row].showsHelp) {
       line.action = CommandLineAction::CommandHelp;
       return line;
     }
-    if (std::optional<std::string> problem = TakeOption(code, argv.data(), line)) {
+    if (std::optional<std::string> problem = TakeOption(table[*row], *row, line)) {
       return UsageError(&command, std::move(*problem));
     }
   }
-  if (std::optional<std::string> problem = OptionConflict(command, line.options)) {
+  if (std::optional<std::string> problem = OptionConflict(command, line.given, table)) {
     return UsageError(&command, std::move(*problem));
   }
   for (int k = optind; k < argc; ++k) line.files.emplace_back(argv[static_cast<std::size_t>(k)]);
@@ -205,10 +192,11 @@ CommandLine ParseProgramOption(std::span<const char* const> arguments) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<const char* const> arguments) {
+CommandLine ParseCommandLine(std::span<const char* const> arguments,
+                             std::span<const OptionRow> table) {
   if (arguments.empty()) return {};
   if (const Subcommand* command = FindSubcommand(ArgumentText(arguments.front()))) {
-    return ParseCommand(*command, arguments);
+    return ParseCommand(*command, arguments, table);
   }
   return ParseProgramOption(arguments);
 }
@@ -218,16 +206,12 @@ std::string HelpText() {
          std::string(kProgramHelpTail);
 }
 
-std::string CommandHelpText(const Subcommand& command) {
+std::string CommandHelpText(const Subcommand& command, std::span<const OptionRow> table) {
   std::string help = "Usage: " + std::string(kProgramName) + " " + std::string(command.name) +
                      " [OPTION]... " + std::string(FileOperands(command)) + "\n\n";
   help += command.does;
   help += command.oneFile ? kOneFileHelp : kCommandCommonHelp;
-  if ((command.options & kDisplayOptions) != 0) help += kDisplayOptionsHelp;
-  help += command.plainOption;
-  if ((command.options & kQuietOption) != 0) help += kQuietOptionHelp;
-  if ((command.options & kExactOption) != 0) help += kExactOptionsHelp;
-  if ((command.options & kRowsOption) != 0) help += kRowsOptionHelp;
+  help += OptionHelp(command, table);
   help += kCommandEndHelp;
   return help;
 }
@@ -236,14 +220,14 @@ std::string VersionText() {
   return std::string(kProgramName) + " " + GJ_VERSION + "\n";
 }
 
-std::string UsageErrorText(const CommandLine& commandLine) {
+std::string UsageErrorText(const CommandLine& commandLine, std::span<const OptionRow> table) {
   std::string text(kProgramName);
   text += ": ";
   if (commandLine.command != nullptr) {
     const Subcommand& command = *commandLine.command;
     text += std::string(command.name) + ": " + commandLine.problem + "\n";
     text += "usage: " + std::string(kProgramName) + " " + std::string(command.name) + " " +
-            Synopsis(command) + "\n";
+            Synopsis(command, table) + "\n";
     return text + TryHelpLine(std::string(kProgramName) + " " + std::string(command.name));
   }
   text += commandLine.problem + "\n";

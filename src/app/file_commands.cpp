@@ -194,7 +194,8 @@ class CommandRun {
     FileOutput file(output_, errorFd_, DisplayName(operand), headings_, firstBlock_);
     if (outcome.given) {
       PutIntoSystem(read, workspace_.RowCount, workspace_.AugmentedMatrix);
-      outcome = options_.command->handler(FileJob{options_, read, workspace_, exactSolver_}, file);
+      FileJob job(options_, read, workspace_, exactSolver_);
+      outcome = options_.command->handler(job, file);
     }
     if (file.Written()) firstBlock_ = false;
     if (!outcome.given) file.Warn(outcome.message);
@@ -238,6 +239,18 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
     if (run.OutputFailed()) break;
   }
   return run.Finish(everyFileGiven);
+}
+
+ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
+  if (!exactValues_) {
+    // The reader accepted every token, so each has its exact decimal.
+    std::vector<DecimalToken>& values = exactValues_.emplace();
+    values.reserve(read.values.Count());
+    for (std::size_t k = 0; k < read.values.Count(); ++k) {
+      values.push_back(ExactDecimal(read.values.Token(k)).value_or(DecimalToken{}));
+    }
+  }
+  return exactSolver_.Solve(workspace.RowCount, *exactValues_, request);
 }
 
 std::string Quoted(std::string_view text) {

@@ -9,9 +9,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/output_buffer.h"
+#include "app/script_lines.h"
 #include "data/system_read.h"
+#include "display/matrix_table.h"
+#include "numeric/decimal_token.h"
 #include "numeric/real6.h"
 #include "solver/exact_solver.h"
 #include "text/text_stream.h"
@@ -58,9 +62,6 @@ inline constexpr std::string_view kProgramName = "gaussjordan";
 // 'text', as the messages quote what was given.
 std::string Quoted(std::string_view text);
 
-// The commands write lines as shell tools do.
-inline constexpr std::string_view kScriptLineEnd = "\n";
-
 // The operand that names standard input, and how it is named in the output.
 inline constexpr std::string_view kStandardInputOperand = "-";
 inline constexpr std::string_view kStandardInputName = "standard input";
@@ -89,17 +90,30 @@ class FileOutput {
   bool written_ = false;
 };
 
-// One file for a handler: the options, the system as read (with each value's token), the
-// workspace that holds it, with the display settings of the options, and the exact solver that
-// the files of one call share.
-struct FileJob {
+// One file for a handler. What no handler changes: the options, the system as read (with each
+// value's token) and the workspace that holds it with the display settings of the options. What
+// a handler changes: the exact solver that the files of one call share, and the exact values of
+// the file's tokens, converted at the first exact solve and kept for the next.
+class FileJob {
+ public:
+  FileJob(const CommandOptions& options, const SystemRead& read, const Workspace& workspace,
+          ExactSolver& exactSolver)
+      : options(options), read(read), workspace(workspace), exactSolver_(exactSolver) {}
+
+  // The system as written (every value the exact decimal of its token), solved exactly.
+  ExactSolution SolveAsWritten(ExactRequest request);
+  DisplaySettings Display() const { return {workspace.FieldWidth, workspace.Decimals}; }
+
   const CommandOptions& options;
   const SystemRead& read;
-  Workspace& workspace;
-  ExactSolver& exactSolver;
+  const Workspace& workspace;
+
+ private:
+  ExactSolver& exactSolver_;
+  std::optional<std::vector<DecimalToken>> exactValues_;
 };
 
-using FileHandler = FileOutcome (*)(const FileJob& job, FileOutput& output);
+using FileHandler = FileOutcome (*)(FileJob& job, FileOutput& output);
 
 // "gaussjordan: standard output: write error: REASON" for the errno of a failed write.
 void ReportWriteError(int errorFd, int error);

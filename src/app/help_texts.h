@@ -57,8 +57,8 @@ Options:
 The manual page gaussjordan(1) tells more.
 )";
 
-// A subcommand's --help: "Usage: ...", its own text, the common text, the option lines (those
-// of the display settings, its own, --quiet where it takes it), the end.
+// A subcommand's --help: "Usage: ...", its own text, the common text, the option lines (made from
+// the table of options, app/option_table.h; its own --plain line among them), the end.
 inline constexpr std::string_view kSolveDoes =
     R"(Solves A x = B of each FILE by the elimination of S, and prints the rows of
 the solution x as the S screen shows them for the same field width and decimals.
@@ -132,27 +132,8 @@ the menu's R reads the data file, or as rows with --rows. One FILE at most.
 
 Options:
 )";
-inline constexpr std::string_view kDisplayOptionsHelp =
-    R"(  -w, --width=N     the field width of each value, 1..99 (default 10)
-  -d, --decimals=N  the decimals of each value, -1..99 (default 4);
-                    -1 selects floating-point notation
-)";
-inline constexpr std::string_view kQuietOptionHelp =
-    R"(      --quiet       no warning when few digits can be trusted
-)";
-inline constexpr std::string_view kExactOptionsHelp =
-    R"(      --exact       the exact answer of the numbers as written, rounded once
-      --fraction    with --exact: each value as its exact fraction P/Q or P
-)";
-inline constexpr std::string_view kRowsOptionHelp =
-    R"(      --rows        read FILE as rows: the augmented matrix one row a line, A's
-                    N coefficients and then B, separated by blanks, tabs or a
-                    comma (as in a CSV file); N rows, N from 2 to 20; empty
-                    lines and lines that begin with # are skipped
-)";
 inline constexpr std::string_view kCommandEndHelp =
-    R"(      --help        show this text and exit
-
+    R"(
 Exit status: 0 when every FILE gave its result; 1 when any failed, which writes
 "gaussjordan: FILE: MESSAGE" on standard error, with the line and the reason
 where the data is refused; 2 for a usage error.

@@ -17,11 +17,11 @@
 namespace gj {
 namespace {
 
-// One elimination of the job's workspace, as D, I and S make it; a determinant out of range fails
-// only a command that shows the determinant. A zero pivot tells its step, and that --exact solves
-// the system where the matrix as written is regular.
-FileOutcome Eliminate(const FileJob& job, bool showsDeterminant) {
-  const Elimination elimination = EliminateWorkspace(job.workspace);
+// The outcome of one elimination, as D, I and S give it; a determinant out of range fails only a
+// command that shows the determinant. A zero pivot tells its step, and that --exact solves the
+// system where the matrix as written is regular.
+FileOutcome EliminationOutcome(FileJob& job, const Elimination& elimination,
+                               bool showsDeterminant) {
   switch (elimination.result) {
     case EliminationResult::Solved:
       return FileGiven();
@@ -35,10 +35,15 @@ FileOutcome Eliminate(const FileJob& job, bool showsDeterminant) {
   std::string message = "no solution: zero pivot at step " +
                         std::to_string(elimination.zeroPivotStep) +
                         " (the elimination makes no row exchanges)";
-  if (SolveAsWritten(job, ExactRequest{false, false}).outcome == ExactOutcome::Regular) {
+  if (job.SolveAsWritten(ExactRequest{false, false}).outcome == ExactOutcome::Regular) {
     message += "; --exact solves it";
   }
   return FileFailed(message);
+}
+
+// The job's system eliminated once; the workspace keeps it as read.
+EliminationAnswer Eliminate(const FileJob& job) {
+  return SolveSystem(job.workspace.RowCount, job.workspace.AugmentedMatrix);
 }
 
 // The warning of solve and inverse when fewer than kWarningDigits digits of the answer are
@@ -60,45 +65,43 @@ std::optional<std::string> TruthWarning(std::string_view answer, const Truth& tr
          "); --exact gives them all";
 }
 
-// The rows of the answer's columns (x, or the inverse) after one elimination, then, unless quiet,
-// the warning when the error bound leaves fewer than kWarningDigits digits to trust and the exact
-// answer shows that fewer than that are right. A good bound costs no exact solve.
-FileOutcome WriteAnswer(const FileJob& job, FileOutput& output, ExactAnswer answer) {
-  if (job.options.exact) return WriteExactAnswer(job, output, answer);
-  Workspace& workspace = job.workspace;
-  const int n = workspace.RowCount;
-  const bool inverse = answer == ExactAnswer::Inverse;
-  // The elimination works in place; the check needs A and B as they were.
-  std::optional<AugmentedMatrix> system;
-  if (!job.options.quiet) system = workspace.AugmentedMatrix;
-  const FileOutcome outcome = Eliminate(job, false);
+// The rows of the answer (x, or the inverse) of one elimination, then, unless quiet, the warning
+// when the error bound leaves fewer than kWarningDigits digits to trust and the exact answer shows
+// that fewer than that are right. A good bound costs no exact solve.
+FileOutcome WriteAnswer(FileJob& job, FileOutput& output, AnswerKind kind) {
+  if (job.options.exact) return WriteExactAnswer(job, output, kind);
+  const EliminationAnswer answer = Eliminate(job);
+  const FileOutcome outcome = EliminationOutcome(job, answer.elimination, false);
   if (!outcome.given) return outcome;
-  WriteRows(output.Result(), workspace, inverse ? InverseColumns(n) : SolutionColumns(n),
-            job.options.plain);
-  if (!system) return outcome;
-  const Accuracy accuracy = inverse ? InverseAccuracy(*system, workspace.AugmentedMatrix, n)
-                                    : SolutionAccuracy(*system, workspace.AugmentedMatrix, n);
+  const bool inverse = kind == AnswerKind::Inverse;
+  const RealTable& shown = inverse ? answer.inverse : answer.solution;
+  WriteRows(output.Result(), shown, job.Display(), job.options.plain);
+  if (job.options.quiet) return outcome;
+  const AugmentedMatrix& system = job.workspace.AugmentedMatrix;
+  const int n = job.workspace.RowCount;
+  const Accuracy accuracy = inverse ? InverseAccuracy(system, n, answer.inverse)
+                                    : SolutionAccuracy(system, n, answer.solution, answer.inverse);
   if (accuracy.digits >= kWarningDigits) return outcome;
-  const Truth truth = inverse ? InverseTruth(job) : SolutionTruth(job);
   if (const std::optional<std::string> warning =
-          TruthWarning(inverse ? "inverse" : "solution", truth, accuracy, workspace.RowCount)) {
+          TruthWarning(inverse ? "inverse" : "solution", TruthOf(job, kind, shown), accuracy, n)) {
     output.Warn(*warning);
   }
   return outcome;
 }
 
-FileOutcome SolveFile(const FileJob& job, FileOutput& output) {
-  return WriteAnswer(job, output, ExactAnswer::Solution);
+FileOutcome SolveFile(FileJob& job, FileOutput& output) {
+  return WriteAnswer(job, output, AnswerKind::Solution);
 }
 
-FileOutcome InverseFile(const FileJob& job, FileOutput& output) {
-  return WriteAnswer(job, output, ExactAnswer::Inverse);
+FileOutcome InverseFile(FileJob& job, FileOutput& output) {
+  return WriteAnswer(job, output, AnswerKind::Inverse);
 }
 
-FileOutcome DeterminantFile(const FileJob& job, FileOutput& output) {
-  if (job.options.exact) return WriteExactAnswer(job, output, ExactAnswer::Determinant);
-  const FileOutcome outcome = Eliminate(job, true);
-  if (outcome.given) WriteDeterminantLine(output.Result(), job.workspace.Determinant);
+FileOutcome DeterminantFile(FileJob& job, FileOutput& output) {
+  if (job.options.exact) return WriteExactAnswer(job, output, AnswerKind::Determinant);
+  const Elimination elimination = Eliminate(job).elimination;
+  const FileOutcome outcome = EliminationOutcome(job, elimination, true);
+  if (outcome.given) WriteDeterminantLine(output.Result(), elimination.determinant);
   return outcome;
 }
 
@@ -129,48 +132,33 @@ void WriteCheck(const Accuracy& accuracy, const Truth& truth, int n, bool plain,
   target.Write(block.data());
 }
 
-FileOutcome CheckFile(const FileJob& job, FileOutput& output) {
-  Workspace& workspace = job.workspace;
-  const AugmentedMatrix system = workspace.AugmentedMatrix;
-  const FileOutcome outcome = Eliminate(job, false);
+FileOutcome CheckFile(FileJob& job, FileOutput& output) {
+  const EliminationAnswer answer = Eliminate(job);
+  const FileOutcome outcome = EliminationOutcome(job, answer.elimination, false);
   if (!outcome.given) return outcome;
-  const Accuracy accuracy = SolutionAccuracy(system, workspace.AugmentedMatrix, workspace.RowCount);
-  WriteCheck(accuracy, SolutionTruth(job), workspace.RowCount, job.options.plain, output.Result());
+  const int n = job.workspace.RowCount;
+  const Accuracy accuracy =
+      SolutionAccuracy(job.workspace.AugmentedMatrix, n, answer.solution, answer.inverse);
+  WriteCheck(accuracy, TruthOf(job, AnswerKind::Solution, answer.solution), n, job.options.plain,
+             output.Result());
   return outcome;
 }
 
 // The system as W writes it; nothing is computed.
-FileOutcome ConvertFile(const FileJob& job, FileOutput& output) {
+FileOutcome ConvertFile(FileJob& job, FileOutput& output) {
   output.Result().Write(DataFileText(job.workspace.RowCount, job.workspace.AugmentedMatrix));
   return FileGiven();
 }
 
-constexpr unsigned kAnswerOptions =
-    kDisplayOptions | kPlainOption | kQuietOption | kExactOption | kRowsOption;
-
 constexpr std::array kSubcommands = {
-    Subcommand{"solve", kAnswerOptions, "", kSolveDoes, kSolvePlainOption, SolveFile},
-    Subcommand{"inverse", kAnswerOptions, "", kInverseDoes, kInversePlainOption, InverseFile},
-    Subcommand{"determinant", kPlainOption | kExactOption | kRowsOption,
-               "the determinant is always in 17 characters", kDeterminantDoes,
+    Subcommand{"solve", "", kSolveDoes, kSolvePlainOption, SolveFile},
+    Subcommand{"inverse", "", kInverseDoes, kInversePlainOption, InverseFile},
+    Subcommand{"determinant", "the determinant is always in 17 characters", kDeterminantDoes,
                kDeterminantPlainOption, DeterminantFile},
-    Subcommand{"check", kPlainOption | kRowsOption, "the check writes figures of its own",
-               kCheckDoes, kCheckPlainOption, CheckFile},
-    Subcommand{"convert", kRowsOption, "convert writes the data file's own form", kConvertDoes, "",
-               ConvertFile, true},
-};
-
-// Each option's part of a usage line, in the order the lines show them.
-struct SynopsisPart {
-  OptionBit option;
-  std::string_view text;
-};
-constexpr std::array kSynopsisParts = {
-    SynopsisPart{kDisplayOptions, "[-w N] [-d N] "},
-    SynopsisPart{kPlainOption, "[--plain] "},
-    SynopsisPart{kQuietOption, "[--quiet] "},
-    SynopsisPart{kExactOption, "[--exact [--fraction]] "},
-    SynopsisPart{kRowsOption, "[--rows] "},
+    Subcommand{"check", "the check writes figures of its own", kCheckDoes, kCheckPlainOption,
+               CheckFile},
+    Subcommand{"convert", "convert writes the data file's own form", kConvertDoes, "", ConvertFile,
+               true},
 };
 
 }  // namespace
@@ -188,27 +176,6 @@ const Subcommand* FindSubcommand(std::string_view name) {
 
 std::string_view FileOperands(const Subcommand& command) {
   return command.oneFile ? "[FILE]" : "[FILE]...";
-}
-
-std::string Synopsis(const Subcommand& command) {
-  std::string synopsis;
-  for (const SynopsisPart& part : kSynopsisParts) {
-    if ((command.options & part.option) != 0) synopsis += part.text;
-  }
-  return synopsis.append(FileOperands(command));
-}
-
-std::string CommandsTaking(OptionBit option) {
-  std::vector<std::string_view> names;
-  for (const Subcommand& command : kSubcommands) {
-    if ((command.options & option) != 0) names.push_back(command.name);
-  }
-  std::string text;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    if (k > 0) text += k + 1 == names.size() ? " and " : ", ";
-    text += names[k];
-  }
-  return text;
 }
 
 }  // namespace gj

@@ -24,21 +24,18 @@ void WriteElement(TextTarget& target, Real6 element, std::int16_t fieldWidth,
 
 }  // namespace
 
-void PrintTableRow(TextTarget& target, const AugmentedMatrix& matrix, int i, std::int8_t first,
-                   std::int8_t last, std::int16_t fieldWidth, std::int16_t decimals) {
+void PrintTableRow(TextTarget& target, const RealTable& table, int i, DisplaySettings display) {
   WriteIntegerField(target, i, kRowNumberWidth);
   target.Write(": ");
-  for (int c = first; c <= last; ++c) {
-    WriteElement(target, matrix(i, c), fieldWidth, decimals);
+  for (int c = 1; c <= table.Columns(); ++c) {
+    WriteElement(target, table(i, c), display.fieldWidth, display.decimals);
     target.Write(" ");
   }
 }
 
-void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t n,
-                  std::int8_t first, std::int8_t last, std::int16_t fieldWidth,
-                  std::int16_t decimals) {
-  for (int i = 1; i <= n; ++i) {
-    PrintTableRow(target, matrix, i, first, last, fieldWidth, decimals);
+void PrintColumns(TextTarget& target, const RealTable& table, DisplaySettings display) {
+  for (int i = 1; i <= table.Rows(); ++i) {
+    PrintTableRow(target, table, i, display);
     target.WriteLineEnd();
   }
   target.WriteLineEnd();

@@ -4,18 +4,16 @@
 
 #include <cstdint>
 
+#include "display/display_settings.h"
+#include "solver/answer_table.h"
 #include "text/text_stream.h"
-#include "workspace/workspace_system.h"
 
 namespace gj {
 
-// Row i of the table without its line end: the row number in width 2, ": ", then each element of
-// columns first..last in the display format, each followed by one blank.
-void PrintTableRow(TextTarget& target, const AugmentedMatrix& matrix, int i, std::int8_t first,
-                   std::int8_t last, std::int16_t fieldWidth, std::int16_t decimals);
-// Rows 1..n of columns first..last, each ending in CR LF, then an empty line.
-void PrintColumns(TextTarget& target, const AugmentedMatrix& matrix, std::int8_t n,
-                  std::int8_t first, std::int8_t last, std::int16_t fieldWidth,
-                  std::int16_t decimals);
+// Row i of the table without its line end: the row number in width 2, ": ", then each value of
+// the row in the display format, each followed by one blank.
+void PrintTableRow(TextTarget& target, const RealTable& table, int i, DisplaySettings display);
+// Every row of the table, each ending in the target's line end, then an empty line.
+void PrintColumns(TextTarget& target, const RealTable& table, DisplaySettings display);
 
 }  // namespace gj

@@ -4,6 +4,7 @@
 
 #include "console/prompts.h"
 #include "display/matrix_table.h"
+#include "solver/gauss_jordan.h"
 
 namespace gj {
 namespace {
@@ -26,8 +27,8 @@ void ShowTable(Console& console, const Workspace& workspace) {
   console.WriteLineEnd();
   console.WriteLineEnd();
   const std::int8_t n = workspace.RowCount;
-  PrintColumns(console, workspace.AugmentedMatrix, n, kFirstIndex, static_cast<std::int8_t>(n + 1),
-               workspace.FieldWidth, workspace.Decimals);
+  PrintColumns(console, ColumnsOf(workspace.AugmentedMatrix, n, {kFirstIndex, n + 1}),
+               {workspace.FieldWidth, workspace.Decimals});
 }
 
 // Asks for one cell and its new value; false when the user stops (or the input has ended).

@@ -28,9 +28,8 @@ void ShowTable(Console& console, const Workspace& workspace, std::string_view he
   console.ClearScreen();
   console.WriteLine(heading);
   console.WriteLineEnd();
-  PrintColumns(console, workspace.AugmentedMatrix, workspace.RowCount,
-               static_cast<std::int8_t>(columns.first), static_cast<std::int8_t>(columns.last),
-               workspace.FieldWidth, workspace.Decimals);
+  PrintColumns(console, ColumnsOf(workspace.AugmentedMatrix, workspace.RowCount, columns),
+               {workspace.FieldWidth, workspace.Decimals});
   WaitForEnter(console);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "solver/accuracy.h"
+
 namespace gj {
 
 namespace {

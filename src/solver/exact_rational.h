@@ -8,7 +8,6 @@
 #include <string>
 
 #include "numeric/real6.h"
-#include "solver/accuracy.h"
 
 namespace gj {
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "numeric/real6.h"
 #include "numeric/real6_cells.h"
@@ -95,6 +97,26 @@ Elimination EliminateWorkspace(WorkspaceSystem& workspace) {
   workspace.DeterminantOutOfRange =
       elimination.result == EliminationResult::SolvedDeterminantOutOfRange;
   return elimination;
+}
+
+EliminationAnswer SolveSystem(std::int8_t n, const AugmentedMatrix& system) {
+  AugmentedMatrix reduced = system;
+  EliminationAnswer answer{GaussJordan(n, reduced), {}, {}};
+  if (answer.elimination.Solved()) {
+    answer.solution = ColumnsOf(reduced, n, SolutionColumns(n));
+    answer.inverse = ColumnsOf(reduced, n, InverseColumns(n));
+  }
+  return answer;
+}
+
+RealTable ColumnsOf(const AugmentedMatrix& matrix, int n, ColumnRange columns) {
+  const int width = std::max(0, columns.last - columns.first + 1);
+  std::vector<Real6> values;
+  values.reserve(static_cast<std::size_t>(n * width));
+  for (int i = 1; i <= n; ++i) {
+    for (int c = columns.first; c <= columns.last; ++c) values.push_back(matrix(i, c));
+  }
+  return {n, width, std::move(values)};
 }
 
 Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6Kernel kernel) {

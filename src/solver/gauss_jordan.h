@@ -5,6 +5,7 @@
 
 #include "numeric/real6.h"
 #include "numeric/real6_cells.h"
+#include "solver/answer_table.h"
 #include "workspace/workspace_system.h"
 
 namespace gj {
@@ -34,6 +35,19 @@ Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix);
 // The same with the row kernel chosen by the caller (it must be available). Every kernel gives
 // the same bits.
 Elimination GaussJordan(std::int8_t n, AugmentedMatrix& matrix, Real6Kernel kernel);
+
+// The answers of one elimination as a value: its outcome, and with Solved() x and the inverse.
+struct EliminationAnswer {
+  Elimination elimination;
+  RealTable solution;  // x(1..n): n rows of one value
+  RealTable inverse;   // n rows of n values
+};
+
+// GaussJordan on a copy of columns 1..n+1 of `system`, which stays as it is.
+EliminationAnswer SolveSystem(std::int8_t n, const AugmentedMatrix& system);
+
+// Rows 1..n, columns first..last of the matrix as a table (none when last < first).
+RealTable ColumnsOf(const AugmentedMatrix& matrix, int n, ColumnRange columns);
 
 // GaussJordan on the workspace's system, with the determinant, Solved and DeterminantOutOfRange
 // set from its result.

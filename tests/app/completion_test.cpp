@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/option_table.h"
+#include "app/subcommands.h"
 #include "support/run_program.h"
 #include "support/run_shell.h"
 
@@ -84,6 +86,24 @@ TEST(Completion, OffersTheOptionsOfEachCommandsHelp) {
     EXPECT_FALSE(listed.empty());
     EXPECT_EQ(CompletionsFor(kCompletion, {"gaussjordan", command, "-"}, directory.Path()),
               Sorted(listed));
+  }
+}
+
+// The options that the completion offers each command are those that the table of options gives
+// it: "-w" and "--width=" for -w N, --width=N; "--plain" for --plain.
+TEST(Completion, OffersTheOptionsOfTheTable) {
+  TemporaryDirectory directory;
+  for (const Subcommand& command : Subcommands()) {
+    SCOPED_TRACE(command.name);
+    std::vector<std::string> forms;
+    for (const OptionRow& row : OptionTable()) {
+      if (!Takes(row, command)) continue;
+      if (row.shortName != 0) forms.push_back(std::string{'-', row.shortName});
+      forms.push_back("--" + std::string(row.longName) + (row.valueName.empty() ? "" : "="));
+    }
+    EXPECT_EQ(CompletionsFor(kCompletion, {"gaussjordan", std::string(command.name), "-"},
+                             directory.Path()),
+              Sorted(forms));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "solver/gauss_jordan.h"
 #include "support/matrix_builder.h"
 #include "text/string_stream.h"
 
@@ -14,8 +15,7 @@ namespace {
 std::string Table(const AugmentedMatrix& matrix, int n, int first, int last,
                   std::int16_t fieldWidth, std::int16_t decimals) {
   StringTarget target;
-  PrintColumns(target, matrix, static_cast<std::int8_t>(n), static_cast<std::int8_t>(first),
-               static_cast<std::int8_t>(last), fieldWidth, decimals);
+  PrintColumns(target, ColumnsOf(matrix, n, {first, last}), {fieldWidth, decimals});
   return target.Text();
 }
 
