@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/subcommands.h"
+#include "bytes/shown_text.h"
 #include "bytes/write_all.h"
 #include "data/data_file.h"
 #include "data/system_stream.h"
@@ -27,16 +29,16 @@ std::string CellName(const CellIndex& cell, int n) {
 std::string RefusedTokenReason(const SystemRead& read) {
   switch (read.conversion) {
     case ConversionStatus::BeyondRange:
-      return Quoted(read.token) + " is beyond the range";
+      return QuotedText(read.token) + " is beyond the range";
     case ConversionStatus::TooManyDigits:
-      return Quoted(read.token) + " has too many digits";
+      return QuotedText(read.token) + " has too many digits";
     default:
       break;
   }
   if (read.problem == ReadProblem::OrderRefused) {
-    return "the order " + Quoted(read.token) + " is not a whole number";
+    return "the order " + QuotedText(read.token) + " is not a whole number";
   }
-  return Quoted(read.token) + " is not a number";
+  return QuotedText(read.token) + " is not a number";
 }
 
 std::string DataEndReason(const SystemRead& read) {
@@ -68,7 +70,7 @@ std::string FormatReason(const SystemRead& read) {
       reason = RefusedTokenReason(read);
       break;
     case ReadProblem::OrderOutOfRange:
-      reason = "the order " + read.token + " (read as " + std::to_string(read.order) +
+      reason = "the order " + EscapedText(read.token) + " (read as " + std::to_string(read.order) +
                ") is outside " + std::to_string(MinRows) + " to " + std::to_string(MaxRows);
       break;
     case ReadProblem::DataEnded:
@@ -80,9 +82,11 @@ std::string FormatReason(const SystemRead& read) {
     case ReadProblem::TooManyRows:
       reason = "more than " + std::to_string(read.order) + " rows";
       break;
+    case ReadProblem::FileChanged:  // read without its lock: no line to name
+      return "the file changed while it was read";
     case ReadProblem::ValueTooLong:
-      reason = Quoted(read.token + "...") + " is longer than " + std::to_string(kRealTokenLimit) +
-               " characters";
+      reason = QuotedText(read.token + "...") + " is longer than " +
+               std::to_string(kRealTokenLimit) + " characters";
       break;
     default:
       return {};
@@ -96,9 +100,14 @@ void WriteMessage(int errorFd, std::string_view name, std::string_view message) 
   (void)WriteAll(errorFd, line);
 }
 
-std::string_view DisplayName(std::string_view operand) {
-  return operand == kStandardInputOperand ? kStandardInputName : operand;
+// The operand as the messages and the headings name it: no byte of a file name reaches the
+// terminal as it is where it could steer it.
+std::string DisplayName(std::string_view operand) {
+  return operand == kStandardInputOperand ? std::string(kStandardInputName) : ShownName(operand);
 }
+
+constexpr std::string_view kUnlockedWarning =
+    "warning: read without its lock (another process holds it)";
 
 // The operand's system, read with every rule of R, or of the rows form; each "-" takes the next
 // system of standard input.
@@ -147,9 +156,13 @@ FileOutcome ReadOutcome(const SystemRead& read) {
 
 }  // namespace
 
-FileOutput::FileOutput(OutputBuffer& output, int errorFd, std::string_view name, bool heading,
+FileOutput::FileOutput(OutputBuffer& output, int errorFd, std::string name, bool heading,
                        bool firstBlock)
-    : output_(output), errorFd_(errorFd), name_(name), heading_(heading), firstBlock_(firstBlock) {}
+    : output_(output),
+      errorFd_(errorFd),
+      name_(std::move(name)),
+      heading_(heading),
+      firstBlock_(firstBlock) {}
 
 TextTarget& FileOutput::Result() {
   if (!written_ && heading_) {
@@ -193,6 +206,8 @@ class CommandRun {
     FileOutcome outcome = ReadOutcome(read);
     FileOutput file(output_, errorFd_, DisplayName(operand), headings_, firstBlock_);
     if (outcome.given) {
+      // A read without the lock gave a whole system that held still; the warning says so.
+      if (read.unlocked && !options_.quiet) file.Warn(kUnlockedWarning);
       PutIntoSystem(read, workspace_.RowCount, workspace_.AugmentedMatrix);
       FileJob job(options_, read, workspace_, exactSolver_);
       outcome = options_.command->handler(job, file);
@@ -251,13 +266,6 @@ ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
     }
   }
   return exactSolver_.Solve(workspace.RowCount, *exactValues_, request);
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.append("'").append(text).append("'");
-  return quoted;
 }
 
 void ReportWriteError(int errorFd, int error) {

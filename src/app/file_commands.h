@@ -59,8 +59,8 @@ inline FileOutcome FileFailed(std::string message) {
 // The name that the messages and the usage lines start with.
 inline constexpr std::string_view kProgramName = "gaussjordan";
 
-// 'text', as the messages quote what was given.
-std::string Quoted(std::string_view text);
+// What the messages quote (a token, an argument) is written as QuotedText gives it, and a file
+// name as ShownName gives it (bytes/shown_text.h): no byte from outside steers the terminal.
 
 // The operand that names standard input, and how it is named in the output.
 inline constexpr std::string_view kStandardInputOperand = "-";
@@ -73,8 +73,8 @@ inline constexpr int kExitSomeFileFailed = 1;
 // more than one file is done, and warnings on standard error.
 class FileOutput {
  public:
-  FileOutput(OutputBuffer& output, int errorFd, std::string_view name, bool heading,
-             bool firstBlock);
+  // `name` as the messages show it (ShownName).
+  FileOutput(OutputBuffer& output, int errorFd, std::string name, bool heading, bool firstBlock);
   // The result's target; the heading goes first, at the first use.
   TextTarget& Result();
   // "gaussjordan: NAME: message" on standard error, after what went before on standard output.
@@ -84,7 +84,7 @@ class FileOutput {
  private:
   OutputBuffer& output_;
   int errorFd_;
-  std::string_view name_;
+  std::string name_;
   bool heading_;
   bool firstBlock_;
   bool written_ = false;

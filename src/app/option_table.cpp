@@ -26,7 +26,8 @@ constexpr std::array kOptionTable = {
     FlagOption("plain", &CommandOptions::plain, "")
         .For("solve inverse determinant check", "no --plain: {reason}", 2)
         .Excludes({"width", "decimals"}, "--plain excludes --width and --decimals"),
-    FlagOption("quiet", &CommandOptions::quiet, "no warning when few digits can be trusted")
+    FlagOption("quiet", &CommandOptions::quiet,
+               "no warnings: few digits to trust, a read without the lock")
         .For("solve inverse", "--quiet is for {commands}, which warn", 1),
     FlagOption("exact", &CommandOptions::exact,
                "the exact answer of the numbers as written, rounded once")
