@@ -29,16 +29,16 @@ std::string CellName(const CellIndex& cell, int n) {
 std::string RefusedTokenReason(const SystemRead& read) {
   switch (read.conversion) {
     case ConversionStatus::BeyondRange:
-      return QuotedText(read.token) + " is beyond the range";
+      return Quoted(read.token) + " is beyond the range";
     case ConversionStatus::TooManyDigits:
-      return QuotedText(read.token) + " has too many digits";
+      return Quoted(read.token) + " has too many digits";
     default:
       break;
   }
   if (read.problem == ReadProblem::OrderRefused) {
-    return "the order " + QuotedText(read.token) + " is not a whole number";
+    return "the order " + Quoted(read.token) + " is not a whole number";
   }
-  return QuotedText(read.token) + " is not a number";
+  return Quoted(read.token) + " is not a number";
 }
 
 std::string DataEndReason(const SystemRead& read) {
@@ -85,8 +85,8 @@ std::string FormatReason(const SystemRead& read) {
     case ReadProblem::FileChanged:  // read without its lock: no line to name
       return "the file changed while it was read";
     case ReadProblem::ValueTooLong:
-      reason = QuotedText(read.token + "...") + " is longer than " +
-               std::to_string(kRealTokenLimit) + " characters";
+      reason = Quoted(read.token + "...") + " is longer than " + std::to_string(kRealTokenLimit) +
+               " characters";
       break;
     default:
       return {};
@@ -266,6 +266,10 @@ ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
     }
   }
   return exactSolver_.Solve(workspace.RowCount, *exactValues_, request);
+}
+
+std::string Quoted(std::string_view text) {
+  return QuotedText(text);
 }
 
 void ReportWriteError(int errorFd, int error) {
