@@ -1,8 +1,11 @@
-// The exact solver on order-20 systems of 11-digit decimals, in process, beside the Real6
-// elimination of the same order (GaussJordan/20 in solver_bench.cpp) in the same run.
+// The exact solver on order-20 systems of 11-digit and of 19-digit decimals, in process, beside the
+// Real6 elimination of the same order (GaussJordan/20 in solver_bench.cpp) in the same run.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -26,17 +29,33 @@ std::vector<DecimalToken> DecimalSystem(int spread) {
   std::uniform_int_distribution<int> exponent(-spread, spread);
   std::vector<DecimalToken> tokens;
   for (int k = 0; k < kOrder * kOrder + kOrder; ++k) {
-    std::string text = std::to_string(digits(random));
-    text.insert(1, ".");
-    if ((random() & 1) != 0) text.insert(0, "-");
-    text += "E" + std::to_string(exponent(random));
-    tokens.push_back(ExactDecimal(text).value_or(DecimalToken{}));
+    const std::string mantissa = std::to_string(digits(random));
+    std::string text = (random() & 1) != 0 ? "-" : "";
+    // Appends only: GCC 12 warns falsely (-Wrestrict) on an insert into a short string.
+    text.append(mantissa, 0, 1).append(".").append(mantissa, 1);
+    text.append("E").append(std::to_string(exponent(random)));
+    tokens.push_back(ConvertNumber(text).value.exact);
   }
   return tokens;
 }
 
-void Solve(benchmark::State& state, int spread, ExactRequest request) {
-  const std::vector<DecimalToken> system = DecimalSystem(spread);
+// n*n + n values as NumPy's savetxt writes them ("%.18e": 19 significant digits), magnitudes
+// spread evenly in logarithm from 1E-2 to 1E+1, random signs; the same every run.
+std::vector<DecimalToken> SavetxtSystem() {
+  std::mt19937_64 random(kExactSeed);
+  std::uniform_real_distribution<double> exponent(-2.0, 1.0);
+  std::vector<DecimalToken> tokens;
+  for (int k = 0; k < kOrder * kOrder + kOrder; ++k) {
+    const double value = std::pow(10.0, exponent(random)) * ((random() & 1) != 0 ? -1 : 1);
+    std::array<char, 40> text{};
+    std::snprintf(text.data(), text.size(), "%.18e", value);
+    tokens.push_back(ExactDecimal(text.data()).value_or(DecimalToken{}));
+  }
+  return tokens;
+}
+
+void SolveSystem(benchmark::State& state, const std::vector<DecimalToken>& system,
+                 ExactRequest request) {
   ExactSolver solver;
   ExactOutcome outcome = ExactOutcome::Invalid;
   for (auto _ : state) {
@@ -45,6 +64,10 @@ void Solve(benchmark::State& state, int spread, ExactRequest request) {
     benchmark::DoNotOptimize(solution.solution.data());
   }
   if (outcome != ExactOutcome::Regular) state.SkipWithError("the system was not regular");
+}
+
+void Solve(benchmark::State& state, int spread, ExactRequest request) {
+  SolveSystem(state, DecimalSystem(spread), request);
 }
 
 // Values of one magnitude (every exponent 0).
@@ -58,12 +81,18 @@ void ExactSolveSpread(benchmark::State& state) {
   Solve(state, kSpread, {});
 }
 
+// 19-digit values as NumPy's savetxt writes them.
+void ExactSolveSavetxt(benchmark::State& state) {
+  SolveSystem(state, SavetxtSystem(), {});
+}
+
 // The same of one magnitude with the inverse, as the elimination gives it too.
 void ExactSolveAndInverse(benchmark::State& state) {
   Solve(state, 0, {true, true});
 }
 
 BENCHMARK(ExactSolve)->Arg(kOrder);
+BENCHMARK(ExactSolveSavetxt)->Arg(kOrder);
 BENCHMARK(ExactSolveSpread)->Arg(kOrder);
 BENCHMARK(ExactSolveAndInverse)->Arg(kOrder);
 

@@ -23,6 +23,8 @@ struct Comparison {
   double bound;
   // Operations in one iteration of both benchmarks, to show the time of one.
   double operations;
+  // A target that counts as missed where the anchor did not run (NumPy missing).
+  bool anchorRequired = false;
 };
 
 constexpr double kArray = static_cast<double>(kOperandCount);
@@ -46,9 +48,10 @@ constexpr std::array kComparisons = {
     Comparison{"GaussJordan/5", "DoubleGaussJordan/5", Goal::AtMost, 5, 1},
     Comparison{"GaussJordan/10", "DoubleGaussJordan/10", Goal::None, 0, 1},
     Comparison{"GaussJordan/20", "DoubleGaussJordan/20", Goal::AtMost, 4, 1},
-    Comparison{"ExactSolve/20", "GaussJordan/20", Goal::AtMost, 50, 1},
-    Comparison{"ExactSolveSpread/20", "GaussJordan/20", Goal::AtMost, 300, 1},
-    Comparison{"ExactSolveAndInverse/20", "GaussJordan/20", Goal::None, 0, 1},
+    Comparison{"ExactSolve/20", "GaussJordan/20", Goal::AtMost, 5, 1},
+    Comparison{"ExactSolveSavetxt/20", "GaussJordan/20", Goal::AtMost, 10, 1},
+    Comparison{"ExactSolveSpread/20", "GaussJordan/20", Goal::AtMost, 40, 1},
+    Comparison{"ExactSolveAndInverse/20", "GaussJordan/20", Goal::AtMost, 10, 1},
     Comparison{"GaussJordanPortable/5", "DoubleGaussJordan/5", Goal::None, 0, 1},
     Comparison{"GaussJordanPortable/20", "DoubleGaussJordan/20", Goal::None, 0, 1},
     Comparison{"Session/manual_time", "HelloProgram/manual_time", Goal::None, 0, 1},
@@ -58,6 +61,16 @@ constexpr std::array kComparisons = {
     Comparison{"BatchSolve/iterations:10/manual_time", "SolveInProcess", Goal::AtMost, 1.3, 1},
     Comparison{"BatchSolveExact/iterations:10/manual_time", "BatchSolve/iterations:10/manual_time",
                Goal::AtMost, 20, 1},
+    Comparison{"RowsSolveExact/iterations:5/manual_time", "NumpySolve/iterations:5/manual_time",
+               Goal::AtMost, 1.0, 1, true},
+    Comparison{"RowsInverseExact/iterations:5/manual_time", "NumpyInverse/iterations:5/manual_time",
+               Goal::AtMost, 1.0, 1, true},
+    Comparison{"RowsCheck/iterations:5/manual_time", "NumpySolve/iterations:5/manual_time",
+               Goal::AtMost, 1.5, 1, true},
+    Comparison{"RowsSolveExact/iterations:5/manual_time", "RowsSolve/iterations:5/manual_time",
+               Goal::PeakMemory, 2, 1},
+    Comparison{"RowsSolve/iterations:5/manual_time", "NumpySolve/iterations:5/manual_time",
+               Goal::None, 0, 1},
 };
 
 // The arithmetic operations of one elimination of order n: each of the n passes divides 2n+1
@@ -126,6 +139,10 @@ void RatioReporter::PrintRatios(std::ostream& out) const {
   for (const Comparison& c : kComparisons) {
     const Measured* ours = Find(std::string(c.ours));
     const Measured* anchor = Find(std::string(c.anchor));
+    if (ours != nullptr && anchor == nullptr && c.anchorRequired) {
+      out << "  " << c.ours << " / " << c.anchor << ": the anchor did not run: MISSED\n";
+      continue;
+    }
     if (ours == nullptr || anchor == nullptr) continue;
     const double oursTime = ours->nanosecondsPerIteration / c.operations;
     const double anchorTime = anchor->nanosecondsPerIteration / c.operations;

@@ -37,12 +37,14 @@ TrustSystem MakeTrustSystem(int spread) {
   std::uniform_int_distribution<int> exponent(-spread, spread);
   TrustSystem made;
   for (int k = 0; k < kOrder * kOrder + kOrder; ++k) {
-    std::string text = std::to_string(digits(random));
-    text.insert(1, ".");
-    if ((random() & 1) != 0) text.insert(0, "-");
+    const std::string mantissa = std::to_string(digits(random));
+    std::string text = (random() & 1) != 0 ? "-" : "";
+    // Appends only: GCC 12 warns falsely (-Wrestrict) on an insert into a short string.
+    text.append(mantissa, 0, 1).append(".").append(mantissa, 1);
     const bool diagonal = k < kOrder * kOrder && k % (kOrder + 1) == 0;
-    text += "E" + std::to_string(diagonal ? spread + 2 : exponent(random));
-    made.tokens.push_back(ExactDecimal(text).value_or(DecimalToken{}));
+    text.append("E").append(std::to_string(diagonal ? spread + 2 : exponent(random)));
+    // Every text made here is a number that the reader accepts.
+    made.tokens.push_back(ConvertNumber(text).value.exact);
     const int i = k < kOrder * kOrder ? k / kOrder + 1 : k - kOrder * kOrder + 1;
     const int c = k < kOrder * kOrder ? k % kOrder + 1 : kOrder + 1;
     made.system(i, c) = TextToReal(text).value;

@@ -10,8 +10,8 @@ _gaussjordan_program_options='--help --version'
 # The options of a command; fails for a word that is no command.
 _gaussjordan_options_of() {
   case $1 in
-    solve | inverse) printf '%s\n' '-w --width= -d --decimals= --plain --quiet --exact --fraction --rows --help' ;;
-    determinant) printf '%s\n' '--plain --exact --fraction --rows --help' ;;
+    solve | inverse) printf '%s\n' '-w --width= -d --decimals= --plain --quiet --elimination --exact --fraction --rows --help' ;;
+    determinant) printf '%s\n' '--plain --quiet --elimination --exact --fraction --rows --help' ;;
     check) printf '%s\n' '--plain --rows --help' ;;
     convert) printf '%s\n' '--rows --help' ;;
     *) return 1 ;;

@@ -1,5 +1,6 @@
 // Any bytes as the data file that R reads. Nothing may crash; the reader's outcome is consistent
-// (a refused file tells where it stopped, an accepted one holds every value with its token), and
+// (a refused file tells where it stopped, an accepted one holds every value with its token; the
+// menu's R, which cuts a long token, reads alike where the commands do not refuse one), and
 // when the file is accepted, W, R and W again give a second file byte-identical to the first.
 #include "data/data_file.h"
 
@@ -10,6 +11,7 @@
 #include "check.h"
 #include "data/atomic_write.h"
 #include "data/system_read.h"
+#include "numeric/token_read.h"
 #include "scratch.h"
 #include "workspace/workspace.h"
 
@@ -44,6 +46,24 @@ void CheckOutcome(const gj::SystemRead& read, std::size_t size) {
       read.problem == gj::ReadProblem::OrderRefused) {
     Check(!read.token.empty() && read.conversion != gj::ConversionStatus::Ok);
   }
+  if (read.problem == gj::ReadProblem::ValueTooLong) {
+    Check(read.token.size() == gj::kRealTokenLimit);
+  }
+  if (read.problem == gj::ReadProblem::OrderTooLong) {
+    Check(read.token.size() == gj::kIntegerTokenLimit);
+  }
+}
+
+// The menu's R reads a token too long for the commands from its first characters; where the
+// commands take the file, R takes it alike.
+void CheckMenuReading(const gj::SystemRead& read, const gj::SystemRead& menu) {
+  const bool tooLong = read.problem == gj::ReadProblem::ValueTooLong ||
+                       read.problem == gj::ReadProblem::OrderTooLong;
+  if (tooLong) return;
+  Check(menu.problem == read.problem && menu.values.Count() == read.values.Count());
+  for (std::size_t k = 0; k < read.values.Count(); ++k) {
+    Check(menu.values.Value(k) == read.values.Value(k));
+  }
 }
 
 // The system of an accepted file, written as W writes it.
@@ -65,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const gj::SystemRead read = gj::ReadSystemFile(scratch.file);
   CheckOutcome(read, size);
+  CheckMenuReading(read,
+                   gj::ReadSystemFile(scratch.file, gj::SystemForm::DataFile, gj::LongTokens::Cut));
   if (!read.Complete()) return 0;
   Check(read.order >= gj::MinRows && read.order <= gj::MaxRows);
 

@@ -1,17 +1,20 @@
 // Bytes as a data file, read by the data file's reader, each value's token taken exactly, through
-// the exact solver: the commands' --exact path. Orders above 5 are left out, so that the check's
-// expansion of the determinant stays quick. Every answer is checked
-// against the system itself: A x = B and A X = I exactly for a regular A, and for a singular one
-// a determinant of 0 by the expansion along the first row, which shares nothing with the
-// elimination; every rational rounded to Real6 must be the nearest Real6 (a tie away from zero),
-// and its fraction text must read back to it.
+// the exact solver: the commands' default path, at every order up to 20 and with tokens of any
+// length the reader takes. Every answer is checked against the system itself: A x = B and
+// A X = I exactly for a regular A, and the determinant by the expansion along the first row up
+// to order 5 and by a plain rational elimination above, neither of which shares anything with
+// the solver's modular and p-adic arithmetic; every rational rounded to Real6 must be the nearest
+// Real6 (a tie away from zero), and its fraction text must read back to it; its 17-character form
+// must be it rounded once at the 11th significant digit.
 #include <gmpxx.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -20,6 +23,7 @@
 #include "numeric/decimal_token.h"
 #include "solver/exact_rational.h"
 #include "solver/exact_solver.h"
+#include "solver/exact_text.h"
 #include "support/real6_rational.h"
 #include "text/string_stream.h"
 
@@ -73,17 +77,69 @@ void CheckRounding(const mpq_class& q) {
   }
 }
 
-constexpr int kLargestOrder = 5;
+// The rational elimination's determinant, with the first nonzero pivot of each column.
+mpq_class EliminatedDeterminant(Matrix a) {
+  const std::size_t n = a.size();
+  mpq_class determinant = 1;
+  for (std::size_t j = 0; j < n; ++j) {
+    std::size_t pivot = j;
+    while (pivot < n && a[pivot][j] == 0) ++pivot;
+    if (pivot == n) return 0;
+    if (pivot != j) {
+      std::swap(a[pivot], a[j]);
+      determinant = -determinant;
+    }
+    determinant *= a[j][j];
+    for (std::size_t r = j + 1; r < n; ++r) {
+      if (a[r][j] == 0) continue;
+      const mpq_class factor = a[r][j] / a[j][j];
+      for (std::size_t k = j; k < n; ++k) a[r][k] -= factor * a[j][k];
+    }
+  }
+  return determinant;
+}
 
-// The exact decimal of every value's token of a whole system that the reader accepted.
+constexpr int kLargestExpandedOrder = 5;
+
+// The exact decimals that the reader hands with the values of a whole system; each is the one
+// its token says.
 std::vector<gj::DecimalToken> ExactTokens(const gj::SystemRead& read) {
-  std::vector<gj::DecimalToken> tokens;
+  const std::span<const gj::DecimalToken> exacts = read.values.Exacts();
   for (std::size_t k = 0; k < read.values.Count(); ++k) {
     const std::optional<gj::DecimalToken> decimal = gj::ExactDecimal(read.values.Token(k));
-    Check(decimal.has_value());  // every token that the reader accepts has its exact value
-    tokens.push_back(*decimal);
+    Check(decimal.has_value() && gj::SameValue(*decimal, exacts[k]));
   }
-  return tokens;
+  return {exacts.begin(), exacts.end()};
+}
+
+// 10^k as a rational, k of either sign.
+mpq_class PowerOfTen(int k) {
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(k < 0 ? -k : k));
+  return k < 0 ? mpq_class(1, power) : mpq_class(power);
+}
+
+// The 17-character form of q: " d.ddddddddddE+xx" is M x 10^(E - 10) with M the 11 digits, and
+// M is q x 10^(10 - E) rounded once, a tie away from zero; a value below the range shows as 0.
+void CheckShown(const mpq_class& q) {
+  gj::StringTarget target;
+  const bool written = gj::WriteExactField(target, q.get_num(), q.get_den(), 17, -1);
+  const mpq_class magnitude = abs(q);
+  Check(written == (magnitude < gj::test::OverflowBound()));
+  if (!written) return;
+  const std::string& text = target.Text();
+  Check(text.size() == 17 && text[2] == '.' && text[13] == 'E');
+  const mpz_class digits(text.substr(1, 1) + text.substr(3, 10), 10);
+  if (magnitude < gj::test::UnderflowBound()) {
+    Check(digits == 0 && text[0] == ' ');
+    return;
+  }
+  const int exponent = std::stoi(text.substr(14));
+  const mpq_class scaled = magnitude * PowerOfTen(10 - exponent);
+  const mpq_class gap = abs(mpq_class(digits) - scaled);
+  Check((text[0] == '-') == (sgn(q) < 0));
+  Check(digits >= mpz_class(10'000'000'000) && 2 * gap <= 1);
+  if (2 * gap == 1) Check(digits > scaled);
 }
 
 }  // namespace
@@ -91,7 +147,7 @@ std::vector<gj::DecimalToken> ExactTokens(const gj::SystemRead& read) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gj::StringSource source(std::string(reinterpret_cast<const char*>(data), size));
   const gj::SystemRead read = gj::ReadSystem(source);
-  if (!read.Complete() || read.order > kLargestOrder) return 0;
+  if (!read.Complete()) return 0;
   const int n = read.order;
   const std::vector<gj::DecimalToken> tokens = ExactTokens(read);
 
@@ -105,8 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const gj::ExactSolution exact = gj::SolveExactly(n, tokens, {true, true});
   Check(exact.outcome != gj::ExactOutcome::Invalid);
-  Check(exact.determinant == Expansion(a));
+  Check(exact.determinant ==
+        (n <= kLargestExpandedOrder ? Expansion(a) : EliminatedDeterminant(a)));
+  // The solution and the determinant alone take the p-adic path: the same answers.
+  const gj::ExactSolution lifted = gj::SolveExactly(n, tokens, {true, false});
+  Check(lifted.outcome == exact.outcome && lifted.determinant == exact.determinant);
+  Check(lifted.rank == exact.rank && lifted.augmentedRank == exact.augmentedRank);
+  Check(gj::SolveExactly(n, tokens, {false, false}).determinant == exact.determinant);
   CheckRounding(exact.determinant);
+  CheckShown(exact.determinant);
   if (exact.outcome == gj::ExactOutcome::Singular) {
     Check(exact.rank < n && exact.solution.empty() && exact.inverse.empty());
     Check(exact.augmentedRank == exact.rank || exact.augmentedRank == exact.rank + 1);
@@ -124,6 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(product == (i == j ? 1 : 0));
     }
     CheckRounding(exact.solution[i]);
+    CheckShown(exact.solution[i]);
+    Check(lifted.solution[i] == exact.solution[i]);
   }
   for (const mpq_class& entry : exact.inverse) CheckRounding(entry);
   return 0;

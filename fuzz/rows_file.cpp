@@ -96,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 0; k < read.values.Count(); ++k) {
     Check(again.values.Value(k) == read.values.Value(k));
     Check(again.values.Token(k) == read.values.Token(k));
-    // The commands' --exact path takes every accepted token's exact value.
-    Check(gj::ExactDecimal(read.values.Token(k)).has_value());
+    // Every field accepted holds a digit, and its exact value is the one the data file gives it.
+    Check(read.values.Exact(k).digitCount > 0);
+    Check(gj::SameValue(again.values.Exact(k), read.values.Exact(k)));
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "display/matrix_table.h"
 #include "numeric/real_text.h"
 #include "solver/exact_rational.h"
+#include "solver/exact_text.h"
 
 namespace gj {
 
@@ -27,6 +28,47 @@ void WriteRows(TextTarget& target, const RealTable& table, DisplaySettings displ
     }
     target.Write(kScriptLineEnd);
   }
+}
+
+namespace {
+
+void WriteExactFullPrecision(TextTarget& target, const mpq_class& value) {
+  WriteExactField(target, value.get_num(), value.get_den(), kFullPrecisionWidth,
+                  kFloatingPointNotation);
+}
+
+}  // namespace
+
+void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings display,
+               bool plain) {
+  for (int i = 1; i <= table.Rows(); ++i) {
+    if (plain) {
+      for (int c = 1; c <= table.Columns(); ++c) {
+        if (c > 1) target.Write(" ");
+        WriteExactFullPrecision(target, table(i, c));
+      }
+    } else {
+      PrintTableRowOf(target, i, table.Columns(), [&](int c) {
+        const mpq_class& value = table(i, c);
+        // A value below the range shows as 0, with no sign.
+        const bool negative =
+            sgn(value) < 0 && RangeOfExact(value.get_num(), value.get_den()) == ExactRange::Inside;
+        WriteTableElement(target, negative, display,
+                          [&](bool magnitude, std::int16_t width, std::int16_t decimals) {
+                            const mpz_class& numerator = value.get_num();
+                            WriteExactField(target,
+                                            magnitude ? mpz_class(abs(numerator)) : numerator,
+                                            value.get_den(), width, decimals);
+                          });
+      });
+    }
+    target.Write(kScriptLineEnd);
+  }
+}
+
+void WriteDeterminantLine(TextTarget& target, const mpq_class& determinant) {
+  WriteExactFullPrecision(target, determinant);
+  target.Write(kScriptLineEnd);
 }
 
 void WriteFractions(TextTarget& target, const RationalTable& table) {

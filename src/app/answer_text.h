@@ -3,6 +3,8 @@
 // rows of a table, the plain form, the fractions, the determinant's line, a figure of the check.
 // No writer sees the workspace.
 
+#include <gmpxx.h>
+
 #include <string>
 
 #include "display/matrix_table.h"
@@ -17,6 +19,11 @@ void WriteDeterminantLine(TextTarget& target, Real6 determinant);
 // Each row of the table: its number and its values in the display format, or with plain the bare
 // values in the data file's form separated by one blank; each row ending in LF.
 void WriteRows(TextTarget& target, const RealTable& table, DisplaySettings display, bool plain);
+// The same for exact values, each rounded once at its last shown digit (solver/exact_text.h).
+// Every value must lie inside the Real6 range or below it (shown as 0).
+void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings display, bool plain);
+// The determinant's line of an exact determinant, inside the range.
+void WriteDeterminantLine(TextTarget& target, const mpq_class& determinant);
 // Each value as its fraction, a row a line, the values separated by one blank.
 void WriteFractions(TextTarget& target, const RationalTable& table);
 // A figure with two significant digits: "1.2E-12".

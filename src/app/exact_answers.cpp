@@ -5,6 +5,7 @@
 
 #include "app/answer_text.h"
 #include "solver/exact_rational.h"
+#include "solver/exact_text.h"
 
 namespace gj {
 namespace {
@@ -37,26 +38,67 @@ RationalTable ShownTable(ExactSolution&& exact, int n, AnswerKind kind) {
   return {1, 1, std::move(determinant)};
 }
 
+// "x(3)", or "X(2, 3)" for the inverse.
+std::string EntryName(int i, int c, AnswerKind kind) {
+  if (kind == AnswerKind::Inverse) {
+    return "X(" + std::to_string(i) + ", " + std::to_string(c) + ")";
+  }
+  return "x(" + std::to_string(i) + ")";
+}
+
+// Where the values lie against the range: the first beyond it, and those below it.
+struct RangeReport {
+  bool beyond = false;
+  std::vector<std::string> below;  // the names of the values shown as 0
+};
+
+RangeReport CheckRange(const RationalTable& table, AnswerKind kind) {
+  RangeReport report;
+  for (int i = 1; i <= table.Rows(); ++i) {
+    for (int c = 1; c <= table.Columns(); ++c) {
+      const mpq_class& value = table(i, c);
+      switch (RangeOfExact(value.get_num(), value.get_den())) {
+        case ExactRange::Inside:
+          break;
+        case ExactRange::Beyond:
+          report.beyond = true;
+          return report;
+        case ExactRange::Below:
+          // A determinant shown as 0 would say that A is singular.
+          if (kind == AnswerKind::Determinant) {
+            report.beyond = true;
+            return report;
+          }
+          report.below.push_back(EntryName(i, c, kind));
+          break;
+      }
+    }
+  }
+  return report;
+}
+
 }  // namespace
+
+std::string_view AnswerName(AnswerKind kind) {
+  switch (kind) {
+    case AnswerKind::Solution:
+      return "solution";
+    case AnswerKind::Inverse:
+      return "inverse";
+    case AnswerKind::Determinant:
+      break;
+  }
+  return "determinant";
+}
 
 ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind) {
   const int n = job.workspace.RowCount;
   ExactSolution exact = job.SolveAsWritten(RequestFor(kind));
-  if (exact.outcome != ExactOutcome::Regular)
+  // The determinant of a singular matrix is its answer: 0.
+  if (exact.outcome != ExactOutcome::Regular && kind != AnswerKind::Determinant) {
     return {std::nullopt, SingularMessage(exact, n, kind)};
-  return {ShownTable(std::move(exact), n, kind), {}};
-}
-
-std::optional<RealTable> Rounded(const RationalTable& exact, AnswerKind kind) {
-  std::vector<Real6> values;
-  values.reserve(exact.Values().size());
-  for (const mpq_class& value : exact.Values()) {
-    const Real6Result rounded = RationalToReal6(value);
-    if (!rounded.Ok()) return std::nullopt;
-    if (kind == AnswerKind::Determinant && rounded.value.IsZero()) return std::nullopt;
-    values.push_back(rounded.value);
   }
-  return RealTable(exact.Rows(), exact.Columns(), std::move(values));
+  return {ShownTable(std::move(exact), n, kind), {}};
 }
 
 FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind) {
@@ -66,15 +108,18 @@ FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind) 
     WriteFractions(output.Result(), *exact.values);
     return FileGiven();
   }
-  const std::optional<RealTable> rounded = Rounded(*exact.values, kind);
-  if (!rounded) {
+  const RangeReport range = CheckRange(*exact.values, kind);
+  if (range.beyond) {
     return FileFailed(kind == AnswerKind::Determinant ? "determinant out of range"
                                                       : "number out of range");
   }
   if (kind == AnswerKind::Determinant) {
-    WriteDeterminantLine(output.Result(), (*rounded)(1, 1));
+    WriteDeterminantLine(output.Result(), (*exact.values)(1, 1));
   } else {
-    WriteRows(output.Result(), *rounded, job.Display(), job.options.plain);
+    WriteRows(output.Result(), *exact.values, job.Display(), job.options.plain);
+  }
+  for (const std::string& name : range.below) {
+    output.Warn(name + " is not 0 but below the range; shown as 0");
   }
   return FileGiven();
 }
@@ -82,9 +127,15 @@ FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind) 
 Truth TruthOf(FileJob& job, AnswerKind kind, const RealTable& elimination) {
   const ExactSolution exact = job.SolveAsWritten(RequestFor(kind));
   if (exact.outcome != ExactOutcome::Regular) return {true, exact.rank, 0};
-  const bool inverse = kind == AnswerKind::Inverse;
-  return {false, exact.rank,
-          AgreeingDigits(elimination.Values(), inverse ? exact.inverse : exact.solution)};
+  switch (kind) {
+    case AnswerKind::Solution:
+      return {false, exact.rank, AgreeingDigits(elimination.Values(), exact.solution)};
+    case AnswerKind::Inverse:
+      return {false, exact.rank, AgreeingDigits(elimination.Values(), exact.inverse)};
+    case AnswerKind::Determinant:
+      break;
+  }
+  return {false, exact.rank, AgreeingDigits(elimination.Values(), {&exact.determinant, 1})};
 }
 
 }  // namespace gj

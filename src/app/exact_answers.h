@@ -1,7 +1,8 @@
 #pragma once
-// The exact answers of the commands for scripts: the system as written solved in exact
-// rationals (every value the exact decimal of its token), shown rounded once to Real6 or as
-// fractions with --exact, and the truth that the elimination's answer is measured against.
+// The exact answers of the commands for scripts, their default: the system as written solved in
+// exact rationals (every value the exact decimal of its token), each value shown rounded once at
+// its last shown digit, or as its fraction; and the truth that the elimination's answer is
+// measured against.
 
 #include <cstdint>
 #include <optional>
@@ -15,28 +16,28 @@ namespace gj {
 // What an answer shows.
 enum class AnswerKind : std::uint8_t { Solution, Inverse, Determinant };
 
+// The answer's name in the messages: "solution", "inverse", "determinant".
+std::string_view AnswerName(AnswerKind kind);
+
 // An exact answer as a value: the rationals that it shows (x: n rows of one value, the inverse n
-// rows of n, the determinant one row of one), or, for a matrix that is singular as written, the
-// message that says so.
+// rows of n, the determinant one row of one, 0 for a singular matrix), or, for a solution or an
+// inverse of a matrix that is singular as written, the message that says so.
 struct ExactAnswer {
   std::optional<RationalTable> values;
   std::string singular;
 };
 ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind);
 
-// The exact values rounded once to Real6; none when one leaves the range, or a determinant that is
-// not zero rounds to zero.
-std::optional<RealTable> Rounded(const RationalTable& exact, AnswerKind kind);
-
-// The command's answer with --exact: the same rows (or line) as without it, from the exact answer
-// rounded once to Real6, or with --fraction the exact rationals. A singular matrix, or a value that
-// leaves the Real6 range, fails the file.
+// The command's exact answer: the rows (or the line) in the display settings, or with --fraction
+// the rationals. A singular matrix fails a solution or an inverse; a value whose Real6 rounding is
+// 2^127 or more fails the file, and so does a determinant below the range (a 0 would say that A
+// is singular); an x or an inverse entry below the range is shown as 0 with a warning.
 FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind);
 
-// How the elimination's answer (x, or the inverse) compares with the exact answer of the system
-// as written.
+// How the elimination's answer (x, the inverse, or the determinant as a table of one) compares
+// with the exact answer of the system as written.
 struct Truth {
-  bool singular = false;  // the system as written is singular: there is no exact answer
+  bool singular = false;  // the matrix as written is singular: there is no exact x or inverse
   int rank = 0;           // of A as written
   int digits = 0;         // the significant digits that are right: 0 to 11
 };

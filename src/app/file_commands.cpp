@@ -19,6 +19,9 @@
 namespace gj {
 namespace {
 
+// What the messages of a data file that looks written as rows end with.
+constexpr std::string_view kRowsHint = "; --rows reads rows of numbers";
+
 // "A(i, j)", or "B(i)" for column n + 1.
 std::string CellName(const CellIndex& cell, int n) {
   if (cell.column > n) return "B(" + std::to_string(cell.row) + ")";
@@ -84,14 +87,21 @@ std::string FormatReason(const SystemRead& read) {
       break;
     case ReadProblem::FileChanged:  // read without its lock: no line to name
       return "the file changed while it was read";
-    case ReadProblem::ValueTooLong:
-      reason = Quoted(read.token + "...") + " is longer than " + std::to_string(kRealTokenLimit) +
-               " characters";
+    case ReadProblem::OrderTooLong:
+    case ReadProblem::ValueTooLong: {
+      const std::size_t limit =
+          read.problem == ReadProblem::OrderTooLong ? kIntegerTokenLimit : kRealTokenLimit;
+      reason =
+          Quoted(read.token + "...") + " is longer than " + std::to_string(limit) + " characters";
       break;
+    }
     default:
       return {};
   }
-  return "line " + std::to_string(read.line) + ": " + reason;
+  std::string text = "line " + std::to_string(read.line) + ": " + reason;
+  // A file written as rows, read as a data file, usually fails so.
+  if (!read.rowsForm && read.orderLineHoldsRow) text += kRowsHint;
+  return text;
 }
 
 void WriteMessage(int errorFd, std::string_view name, std::string_view message) {
@@ -106,8 +116,7 @@ std::string DisplayName(std::string_view operand) {
   return operand == kStandardInputOperand ? std::string(kStandardInputName) : ShownName(operand);
 }
 
-constexpr std::string_view kUnlockedWarning =
-    "warning: read without its lock (another process holds it)";
+constexpr std::string_view kUnlockedWarning = "read without its lock (another process holds it)";
 
 // The operand's system, read with every rule of R, or of the rows form; each "-" takes the next
 // system of standard input.
@@ -157,12 +166,13 @@ FileOutcome ReadOutcome(const SystemRead& read) {
 }  // namespace
 
 FileOutput::FileOutput(OutputBuffer& output, int errorFd, std::string name, bool heading,
-                       bool firstBlock)
+                       bool firstBlock, bool quiet)
     : output_(output),
       errorFd_(errorFd),
       name_(std::move(name)),
       heading_(heading),
-      firstBlock_(firstBlock) {}
+      firstBlock_(firstBlock),
+      quiet_(quiet) {}
 
 TextTarget& FileOutput::Result() {
   if (!written_ && heading_) {
@@ -175,7 +185,12 @@ TextTarget& FileOutput::Result() {
   return output_;
 }
 
-void FileOutput::Warn(std::string_view message) {
+void FileOutput::Warn(std::string_view text) {
+  if (quiet_) return;
+  Fail(std::string("warning: ").append(text));
+}
+
+void FileOutput::Fail(std::string_view message) {
   // What went before stands before the message, also where both streams are one.
   output_.Flush();
   WriteMessage(errorFd_, name_, message);
@@ -204,16 +219,21 @@ class CommandRun {
   bool DoFile(std::string_view operand) {
     const SystemRead read = ReadOperand(operand, standardInput_, form_);
     FileOutcome outcome = ReadOutcome(read);
-    FileOutput file(output_, errorFd_, DisplayName(operand), headings_, firstBlock_);
+    FileOutput file(output_, errorFd_, DisplayName(operand), headings_, firstBlock_,
+                    options_.quiet);
     if (outcome.given) {
-      // A read without the lock gave a whole system that held still; the warning says so.
-      if (read.unlocked && !options_.quiet) file.Warn(kUnlockedWarning);
       PutIntoSystem(read, workspace_.RowCount, workspace_.AugmentedMatrix);
       FileJob job(options_, read, workspace_, exactSolver_);
       outcome = options_.command->handler(job, file);
+      // The system came whole from a read without the lock, of a file that held still meanwhile.
+      if (read.unlocked) file.Warn(kUnlockedWarning);
+      if (read.textAfterNumberLine != 0) {
+        file.Warn("line " + std::to_string(read.textAfterNumberLine) +
+                  ": text after the number is ignored" + std::string(kRowsHint));
+      }
     }
     if (file.Written()) firstBlock_ = false;
-    if (!outcome.given) file.Warn(outcome.message);
+    if (!outcome.given) file.Fail(outcome.message);
     return outcome.given;
   }
 
@@ -257,15 +277,7 @@ int RunFileCommand(const CommandOptions& options, std::span<const std::string_vi
 }
 
 ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
-  if (!exactValues_) {
-    // The reader accepted every token, so each has its exact decimal.
-    std::vector<DecimalToken>& values = exactValues_.emplace();
-    values.reserve(read.values.Count());
-    for (std::size_t k = 0; k < read.values.Count(); ++k) {
-      values.push_back(ExactDecimal(read.values.Token(k)).value_or(DecimalToken{}));
-    }
-  }
-  return exactSolver_.Solve(workspace.RowCount, *exactValues_, request);
+  return exactSolver_.Solve(workspace.RowCount, read.values.Exacts(), request);
 }
 
 std::string Quoted(std::string_view text) {

@@ -33,11 +33,14 @@ struct CommandOptions {
   // Each value in the data file's 17-character form, with no row numbers; for check the three
   // figures alone.
   bool plain = false;
-  // No warning when few digits of a solution or an inverse can be trusted.
+  // No warning line: of the trust, of a value below the range, of text after a number.
   bool quiet = false;
-  // The answer of the numbers as written, solved in exact rationals and rounded once to Real6.
+  // The menu's answer: the elimination in Real6 without row exchanges, as D, I and S give it,
+  // instead of the exact answer of the numbers as written.
+  bool elimination = false;
+  // The exact answer, which is the default: accepted for the scripts that asked for it.
   bool exact = false;
-  // With exact: each value as its exact rational, "P/Q" or "P".
+  // Each value of the exact answer as its rational, "P/Q" or "P".
   bool fraction = false;
   // Each FILE holds the augmented matrix one row a line (data/rows_file.h).
   bool rows = false;
@@ -75,12 +78,17 @@ inline constexpr int kExitSomeFileFailed = 1;
 // more than one file is done, and warnings on standard error.
 class FileOutput {
  public:
-  // `name` as the messages show it (ShownName).
-  FileOutput(OutputBuffer& output, int errorFd, std::string name, bool heading, bool firstBlock);
+  // `name` as the messages show it (ShownName). With quiet, no warning line is written; the line
+  // of a failure always is.
+  FileOutput(OutputBuffer& output, int errorFd, std::string name, bool heading, bool firstBlock,
+             bool quiet);
   // The result's target; the heading goes first, at the first use.
   TextTarget& Result();
-  // "gaussjordan: NAME: message" on standard error, after what went before on standard output.
-  void Warn(std::string_view message);
+  // "gaussjordan: NAME: warning: text" on standard error, after what went before on standard
+  // output; nothing with quiet.
+  void Warn(std::string_view text);
+  // "gaussjordan: NAME: message", the line of the file's failure.
+  void Fail(std::string_view message);
   bool Written() const { return written_; }
 
  private:
@@ -89,13 +97,13 @@ class FileOutput {
   std::string name_;
   bool heading_;
   bool firstBlock_;
+  bool quiet_;
   bool written_ = false;
 };
 
-// One file for a handler. What no handler changes: the options, the system as read (with each
-// value's token) and the workspace that holds it with the display settings of the options. What
-// a handler changes: the exact solver that the files of one call share, and the exact values of
-// the file's tokens, converted at the first exact solve and kept for the next.
+// One file for a handler. What no handler changes: the options, the system as read (each value
+// with its token and its exact decimal) and the workspace that holds it with the display settings
+// of the options. What a handler changes: the exact solver that the files of one call share.
 class FileJob {
  public:
   FileJob(const CommandOptions& options, const SystemRead& read, const Workspace& workspace,
@@ -112,7 +120,6 @@ class FileJob {
 
  private:
   ExactSolver& exactSolver_;
-  std::optional<std::vector<DecimalToken>> exactValues_;
 };
 
 using FileHandler = FileOutcome (*)(FileJob& job, FileOutput& output);

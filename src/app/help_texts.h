@@ -31,13 +31,14 @@ too). Line 1 is the order N; then the N*N coefficients row by row, then the N
 right-hand sides, each in 17 characters such as " 2.5000000000E+00".
 
 Commands for scripts: solve, inverse and determinant read each FILE (a path as
-given; - or no FILE: standard input) as R reads the data file, and print the
-solution, the inverse or the determinant on standard output, with LF line ends
-and no menu; check prints how far the solution can be trusted. With --exact
-they solve the system as written in exact rational arithmetic, with row
-exchanges. Their options: gaussjordan solve --help. For example:
-  gaussjordan solve -w 12 -d -1 examples/SYSTEM3.DAT
-  gaussjordan solve --exact examples/EXCHANGE.DAT
+given; - or no FILE: standard input) as R reads the data file, solve the system
+as written in exact rational arithmetic, with row exchanges, and print the
+solution, the inverse or the determinant on standard output, each digit right,
+with LF line ends and no menu. With --elimination they give the menu's answer
+instead, digit for digit; check prints how far it can be trusted. Their
+options: gaussjordan solve --help. For example:
+  gaussjordan solve examples/EXCHANGE.DAT
+  gaussjordan solve --elimination -w 12 -d -1 examples/SYSTEM3.DAT
 With --rows a FILE holds the augmented matrix one row a line (a CSV file, a
 table of numbers), and convert writes the system of a FILE as a data file:
   gaussjordan convert --rows A.csv > SYS.DAT
@@ -60,48 +61,50 @@ The manual page gaussjordan(1) tells more.
 // A subcommand's --help: "Usage: ...", its own text, the common text, the option lines (made from
 // the table of options, app/option_table.h; its own --plain line among them), the end.
 inline constexpr std::string_view kSolveDoes =
-    R"(Solves A x = B of each FILE by the elimination of S, and prints the rows of
-the solution x as the S screen shows them for the same field width and decimals.
-When fewer than 4 digits of x can be trusted (see gaussjordan check --help) and
-the exact solution shows that fewer than 4 are right, a warning line follows on
-standard error; the exit status stays 0. With --exact the system as written is
-solved in exact rational arithmetic, with row exchanges, and each value is the
-exact one rounded once to a 6-byte value.
+    R"(Solves A x = B of each FILE as written, in exact rational arithmetic with row
+exchanges, and prints the rows of the solution x as the S screen lays them out
+for the same field width and decimals: each value is the exact one rounded once
+at its last digit shown. A singular matrix fails the file. With --elimination x
+is the elimination's of S, digit for digit as S shows it; when fewer than 4 of
+its digits are right (see gaussjordan check --help), a warning line follows on
+standard error, and the exit status stays 0.
 )";
 inline constexpr std::string_view kSolvePlainOption =
     R"(      --plain       each value in the data file's 17-character form, one a
                     line, with no row numbers
 )";
 inline constexpr std::string_view kInverseDoes =
-    R"(Inverts A of each FILE by the elimination of I, and prints the rows of the
-inverse as the I screen shows them for the same field width and decimals.
-When fewer than 4 digits of the inverse X can be trusted (the residual of
-A X = I and the condition, as gaussjordan check works them out) and the exact
-inverse shows that fewer than 4 are right, a warning line follows on standard
-error; the exit status stays 0. With --exact, A as written is inverted in exact
-rational arithmetic and each value is the exact one rounded once.
+    R"(Inverts A of each FILE as written, in exact rational arithmetic with row
+exchanges, and prints the rows of the inverse as the I screen lays them out for
+the same field width and decimals, each value the exact one rounded once at its
+last digit shown. A singular matrix fails the file. With --elimination the
+inverse is the elimination's of I, digit for digit as I shows it, with a warning
+line on standard error when fewer than 4 of its digits are right.
 )";
 inline constexpr std::string_view kInversePlainOption =
     R"(      --plain       each row on a line, its values in the data file's
                     17-character form separated by a blank, with no row numbers
 )";
 inline constexpr std::string_view kDeterminantDoes =
-    R"(Computes the determinant of A of each FILE by the elimination of D, and prints
-it as D does after "DETERMINANT = ": 17 characters, a blank or - first. With
---exact it is the exact determinant of A as written, rounded once.
+    R"(Computes the determinant of A of each FILE as written, in exact rational
+arithmetic, and prints it as D does after "DETERMINANT = ": 17 characters, a
+blank or - first, the exact value rounded once at its 11th digit; 0 for a
+singular matrix. With --elimination it is the elimination's of D, digit for
+digit, with a warning line when fewer than 4 of its digits are right.
 )";
 inline constexpr std::string_view kDeterminantPlainOption =
     R"(      --plain       accepted; the determinant is always in that form
 )";
 inline constexpr std::string_view kCheckDoes =
-    R"(Solves A x = B of each FILE as solve does and prints how far x can be trusted,
-one fact a line, its name first:
+    R"(Solves A x = B of each FILE as solve --elimination does (the menu's S) and
+prints how far x can be trusted, one fact a line, its name first:
   order      N
   residual   max |B - A x| / (|A| |x| + |B|), B - A x summed exactly from the
              numbers as they are held; |.| is the largest row sum of magnitudes
   condition  |A| |X|, X the inverse that the elimination left
   digits     the significant digits of x that can be trusted, 0 to 11: the
-             largest d with condition x residual at most 10^-d
+             largest d with the error bound at most 10^-d, the bound counting
+             the rounding of the numbers as written into 6-byte values
   correct    the significant digits of x that are right, 0 to 11: the largest
              d with max |x - x*| at most 10^-d max |x*|, x* the exact solution
              of the numbers as written (0 when they make a singular system)

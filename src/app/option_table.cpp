@@ -26,16 +26,19 @@ constexpr std::array kOptionTable = {
     FlagOption("plain", &CommandOptions::plain, "")
         .For("solve inverse determinant check", "no --plain: {reason}", 2)
         .Excludes({"width", "decimals"}, "--plain excludes --width and --decimals"),
-    FlagOption("quiet", &CommandOptions::quiet,
-               "no warnings: few digits to trust, a read without the lock")
-        .For("solve inverse", "--quiet is for {commands}, which warn", 1),
+    FlagOption("quiet", &CommandOptions::quiet, "no warning line on standard error")
+        .For("solve inverse determinant", "--quiet is for {commands}, which warn", 1),
+    FlagOption("elimination", &CommandOptions::elimination,
+               "the menu's answer instead: the elimination without row\n"
+               "exchanges in 6-byte values, digit for digit as D, I and S\n"
+               "show it, with a warning when fewer than 4 digits are right")
+        .For("solve inverse determinant", "--elimination is for {commands}", 3)
+        .Excludes({"exact", "fraction"}, "--elimination excludes --exact and --fraction"),
     FlagOption("exact", &CommandOptions::exact,
-               "the exact answer of the numbers as written, rounded once")
+               "the exact answer, which is the default (kept for scripts)")
         .For("solve inverse determinant", "--exact is for {commands}", 3),
-    FlagOption("fraction", &CommandOptions::fraction,
-               "with --exact: each value as its exact fraction P/Q or P")
-        .For("solve inverse determinant", "--fraction goes with --exact", 4)
-        .GoesWith("exact", "--fraction goes with --exact")
+    FlagOption("fraction", &CommandOptions::fraction, "each value as its exact fraction P/Q or P")
+        .For("solve inverse determinant", "--fraction is for {commands}", 4)
         .Excludes({"width", "decimals", "plain"},
                   "--fraction excludes --width, --decimals and --plain"),
     FlagOption("rows", &CommandOptions::rows,
@@ -87,7 +90,12 @@ std::string HelpLine(const OptionRow& row) {
                                         : std::string(6, ' ');
   line.append("--").append(row.longName);
   if (!row.valueName.empty()) line.append("=").append(row.valueName);
-  line.append(std::max<std::size_t>(kHelpTextColumn, line.size() + 2) - line.size(), ' ');
+  // Forms that reach the text's column leave the text a line of its own, as GNU tools do.
+  if (line.size() + 2 > kHelpTextColumn) {
+    line.append("\n").append(kHelpTextColumn, ' ');
+  } else {
+    line.append(kHelpTextColumn - line.size(), ' ');
+  }
   for (const char c : row.help) {
     line += c;
     if (c == '\n') line.append(kHelpTextColumn, ' ');

@@ -110,7 +110,7 @@ bool Takes(const OptionRow& row, const Subcommand& command);
 // The names of the commands that take the option: "solve, inverse and determinant".
 std::string CommandsTaking(const OptionRow& row);
 // The usage line after the command's name: its options, then its operands. An option that goes
-// with another is shown inside that one's brackets: "[--exact [--fraction]]".
+// with another is shown inside that one's brackets: "[--exact [-l N]]".
 std::string Synopsis(const Subcommand& command, std::span<const OptionRow> table = OptionTable());
 // The help lines of the options that the command takes, in the table's order.
 std::string OptionHelp(const Subcommand& command, std::span<const OptionRow> table = OptionTable());

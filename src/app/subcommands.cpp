@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,16 @@
 namespace gj {
 namespace {
 
+// What follows the zero pivot's message where the matrix as written is regular: solve, inverse
+// and determinant solve it without --elimination; check points to solve.
+constexpr std::string_view kSolvedWithoutElimination = "; without --elimination it is solved";
+constexpr std::string_view kSolveGivesIt = "; solve gives the exact answer";
+
 // The outcome of one elimination, as D, I and S give it; a determinant out of range fails only a
-// command that shows the determinant. A zero pivot tells its step, and that --exact solves the
-// system where the matrix as written is regular.
-FileOutcome EliminationOutcome(FileJob& job, const Elimination& elimination,
-                               bool showsDeterminant) {
+// command that shows the determinant. A zero pivot tells its step, and where the matrix as
+// written is regular, `regularHint` after it.
+FileOutcome EliminationOutcome(FileJob& job, const Elimination& elimination, bool showsDeterminant,
+                               std::string_view regularHint) {
   switch (elimination.result) {
     case EliminationResult::Solved:
       return FileGiven();
@@ -36,7 +42,7 @@ FileOutcome EliminationOutcome(FileJob& job, const Elimination& elimination,
                         std::to_string(elimination.zeroPivotStep) +
                         " (the elimination makes no row exchanges)";
   if (job.SolveAsWritten(ExactRequest{false, false}).outcome == ExactOutcome::Regular) {
-    message += "; --exact solves it";
+    message += regularHint;
   }
   return FileFailed(message);
 }
@@ -46,47 +52,65 @@ EliminationAnswer Eliminate(const FileJob& job) {
   return SolveSystem(job.workspace.RowCount, job.workspace.AugmentedMatrix);
 }
 
-// The warning of solve and inverse when fewer than kWarningDigits digits of the answer are
-// right, against the exact answer of the system as written.
-std::optional<std::string> TruthWarning(std::string_view answer, const Truth& truth,
+// The warning of --elimination when fewer than kWarningDigits significant digits of its answer
+// are right, against the exact answer of the system as written.
+std::optional<std::string> TruthWarning(AnswerKind kind, const Truth& truth,
                                         const Accuracy& accuracy, int n) {
-  const std::string subject(answer);
   if (truth.singular) {
-    return "warning: the system as written is singular (rank " + std::to_string(truth.rank) +
-           " of " + std::to_string(n) + "); no digit of the " + subject + " is right";
+    return "the matrix as written is singular (rank " + std::to_string(truth.rank) + " of " +
+           std::to_string(n) + "); the elimination's answer is not one";
   }
   if (truth.digits >= kWarningDigits) return std::nullopt;
-  const std::string right = truth.digits == 0 ? "no digit of the " + subject + " is right"
+  const std::string subject = "the elimination's " + std::string(AnswerName(kind));
+  const std::string right = truth.digits == 0 ? "no digit of " + subject + " is right"
                             : truth.digits == 1
-                                ? "only 1 significant digit of the " + subject + " is right"
+                                ? "only 1 significant digit of " + subject + " is right"
                                 : "only " + std::to_string(truth.digits) +
-                                      " significant digits of the " + subject + " are right";
-  return "warning: " + right + " (condition " + FigureText(accuracy.condition) +
-         "); --exact gives them all";
+                                      " significant digits of " + subject + " are right";
+  return right + " (condition " + FigureText(accuracy.condition) + ")";
 }
 
-// The rows of the answer (x, or the inverse) of one elimination, then, unless quiet, the warning
-// when the error bound leaves fewer than kWarningDigits digits to trust and the exact answer shows
-// that fewer than that are right. A good bound costs no exact solve.
-FileOutcome WriteAnswer(FileJob& job, FileOutput& output, AnswerKind kind) {
-  if (job.options.exact) return WriteExactAnswer(job, output, kind);
+// solve, inverse and determinant with --elimination: the menu's answer of one elimination, then,
+// unless quiet, the warning when fewer than kWarningDigits digits of it are right. x and the
+// inverse are measured against the exact answer only where the error bound leaves kWarningDigits
+// digits or fewer to trust, so that a good bound costs no exact solve; the determinant always.
+FileOutcome WriteEliminationAnswer(FileJob& job, FileOutput& output, AnswerKind kind) {
   const EliminationAnswer answer = Eliminate(job);
-  const FileOutcome outcome = EliminationOutcome(job, answer.elimination, false);
+  const bool determinant = kind == AnswerKind::Determinant;
+  const FileOutcome outcome =
+      EliminationOutcome(job, answer.elimination, determinant, kSolvedWithoutElimination);
   if (!outcome.given) return outcome;
-  const bool inverse = kind == AnswerKind::Inverse;
-  const RealTable& shown = inverse ? answer.inverse : answer.solution;
-  WriteRows(output.Result(), shown, job.Display(), job.options.plain);
-  if (job.options.quiet) return outcome;
   const AugmentedMatrix& system = job.workspace.AugmentedMatrix;
   const int n = job.workspace.RowCount;
-  const Accuracy accuracy = inverse ? InverseAccuracy(system, n, answer.inverse)
-                                    : SolutionAccuracy(system, n, answer.solution, answer.inverse);
-  if (accuracy.digits >= kWarningDigits) return outcome;
+  const RealTable determinantTable(1, 1, {answer.elimination.determinant});
+  const RealTable& shown = kind == AnswerKind::Solution  ? answer.solution
+                           : kind == AnswerKind::Inverse ? answer.inverse
+                                                         : determinantTable;
+  if (determinant) {
+    WriteDeterminantLine(output.Result(), answer.elimination.determinant);
+  } else {
+    WriteRows(output.Result(), shown, job.Display(), job.options.plain);
+  }
+  // Quiet drops the warning, and with it the exact solve that it needs.
+  if (job.options.quiet) return outcome;
+  // Judged against the numbers as written, the rounding of their decimals counted.
+  const std::span<const DecimalToken> written = job.read.values.Exacts();
+  const Accuracy accuracy =
+      kind == AnswerKind::Solution
+          ? SolutionAccuracy(system, n, answer.solution, answer.inverse, written)
+          : InverseAccuracy(system, n, answer.inverse, written);
+  if (!determinant && accuracy.digits > kWarningDigits) return outcome;
   if (const std::optional<std::string> warning =
-          TruthWarning(inverse ? "inverse" : "solution", TruthOf(job, kind, shown), accuracy, n)) {
+          TruthWarning(kind, TruthOf(job, kind, shown), accuracy, n)) {
     output.Warn(*warning);
   }
   return outcome;
+}
+
+// The exact answer by default, the menu's with --elimination.
+FileOutcome WriteAnswer(FileJob& job, FileOutput& output, AnswerKind kind) {
+  if (job.options.elimination) return WriteEliminationAnswer(job, output, kind);
+  return WriteExactAnswer(job, output, kind);
 }
 
 FileOutcome SolveFile(FileJob& job, FileOutput& output) {
@@ -98,11 +122,7 @@ FileOutcome InverseFile(FileJob& job, FileOutput& output) {
 }
 
 FileOutcome DeterminantFile(FileJob& job, FileOutput& output) {
-  if (job.options.exact) return WriteExactAnswer(job, output, AnswerKind::Determinant);
-  const Elimination elimination = Eliminate(job).elimination;
-  const FileOutcome outcome = EliminationOutcome(job, elimination, true);
-  if (outcome.given) WriteDeterminantLine(output.Result(), elimination.determinant);
-  return outcome;
+  return WriteAnswer(job, output, AnswerKind::Determinant);
 }
 
 // One fact a line, its name first; the truth comes last, so that the older lines keep their
@@ -134,19 +154,26 @@ void WriteCheck(const Accuracy& accuracy, const Truth& truth, int n, bool plain,
 
 FileOutcome CheckFile(FileJob& job, FileOutput& output) {
   const EliminationAnswer answer = Eliminate(job);
-  const FileOutcome outcome = EliminationOutcome(job, answer.elimination, false);
+  const FileOutcome outcome = EliminationOutcome(job, answer.elimination, false, kSolveGivesIt);
   if (!outcome.given) return outcome;
   const int n = job.workspace.RowCount;
-  const Accuracy accuracy =
-      SolutionAccuracy(job.workspace.AugmentedMatrix, n, answer.solution, answer.inverse);
+  const Accuracy accuracy = SolutionAccuracy(job.workspace.AugmentedMatrix, n, answer.solution,
+                                             answer.inverse, job.read.values.Exacts());
   WriteCheck(accuracy, TruthOf(job, AnswerKind::Solution, answer.solution), n, job.options.plain,
              output.Result());
   return outcome;
 }
 
-// The system as W writes it; nothing is computed.
+// The system as W writes it; nothing is computed. Where the 17-character form changes a value
+// as written, a warning says how many.
 FileOutcome ConvertFile(FileJob& job, FileOutput& output) {
   output.Result().Write(DataFileText(job.workspace.RowCount, job.workspace.AugmentedMatrix));
+  const std::size_t losing = ValuesLosingDigits(job.read.values);
+  if (losing != 0) {
+    output.Warn(std::to_string(losing) +
+                (losing == 1 ? " value loses digits" : " values lose digits") +
+                " in the data file's form; the system written is not the one read");
+  }
   return FileGiven();
 }
 

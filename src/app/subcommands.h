@@ -27,7 +27,7 @@ const Subcommand* FindSubcommand(std::string_view name);
 // The command's operands: "[FILE]..." or "[FILE]".
 std::string_view FileOperands(const Subcommand& command);
 
-// solve and inverse warn when fewer digits than this can be trusted.
+// With --elimination, solve, inverse and determinant warn when fewer digits than this are right.
 inline constexpr int kWarningDigits = 4;
 
 }  // namespace gj

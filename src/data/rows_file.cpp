@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "bytes/control_bytes.h"
-#include "numeric/real_parse.h"
+#include "numeric/decimal_token.h"
 #include "numeric/token_read.h"
 
 namespace gj {
@@ -31,20 +31,22 @@ bool EndsField(int c) {
   return c == kEndOfData || c == kFieldSeparator || IsBlank(c) || IsLineEnd(c);
 }
 
-// The fields of one row: the values and tokens of the first ones (as many as a row may hold).
+// The fields of one row: the numbers and tokens of the first ones (as many as a row may hold).
 struct Row {
-  std::array<Real6, kLongestRow> values{};
+  std::array<AcceptedNumber, kLongestRow> numbers{};
   std::array<Token, kLongestRow> tokens{};
   std::size_t count = 0;  // every field of the line
 };
 
-// Why a field's text is not a number, or Ok (and then its value is set): the whole field must be
-// the number.
-ConversionStatus Convert(const Token& token, Real6& value) {
-  const RealConversion conversion = TextToReal(token.View());
-  const ConversionStatus status = WholeTokenStatus(conversion);
-  if (status == ConversionStatus::Ok) value = conversion.value;
-  return status;
+// A field's number: the whole field must be one, with a digit before its exponent. A field with
+// none (".", "-.", ".E5") is how other programs write a missing value, which the data file's
+// reader would take as 0.
+NumberConversion Convert(const Token& token) {
+  NumberConversion conversion = ConvertNumber(token.View());
+  if (!conversion.Failed() && conversion.value.exact.digitCount == 0) {
+    conversion.status = ConversionStatus::NotANumber;
+  }
+  return conversion;
 }
 
 class RowsReader {
@@ -127,15 +129,14 @@ bool RowsReader::ReadFields(std::string_view start, Row& row) {
       read_.token = std::string(token.View());
       return Stop(ReadProblem::ValueTooLong, line);
     }
-    Real6 value;
-    const ConversionStatus status = Convert(token, value);
-    if (status != ConversionStatus::Ok) {
+    const NumberConversion conversion = Convert(token);
+    if (conversion.Failed()) {
       read_.token = std::string(token.View());
-      read_.conversion = status;
+      read_.conversion = conversion.status;
       return Stop(ReadProblem::ValueRefused, line);
     }
     if (row.count < kLongestRow) {
-      row.values[row.count] = value;
+      row.numbers[row.count] = conversion.value;
       row.tokens[row.count] = token;
     }
     ++row.count;
@@ -164,7 +165,8 @@ bool RowsReader::TakeRow(const Row& row, std::size_t line) {
     read_.rowNumbers = row.count;
     return Stop(ReadProblem::RowLength, line);
   }
-  for (std::size_t k = 0; k < row.count; ++k) read_.values.Add(row.values[k], row.tokens[k].View());
+  for (std::size_t k = 0; k < row.count; ++k)
+    read_.values.Add(row.numbers[k], row.tokens[k].View());
   ++rows_;
   return true;
 }
@@ -182,7 +184,8 @@ void RowsReader::PutInDataFileOrder() {
   for (std::size_t k = 0; k < read_.ValuesExpected(); ++k) {
     const CellIndex cell = CellOfValue(n, k);
     const auto index = static_cast<std::size_t>((cell.row - 1) * (n + 1) + cell.column - 1);
-    byColumns.Add(read_.values.Value(index), read_.values.Token(index));
+    byColumns.Add({read_.values.Value(index), read_.values.Exact(index)},
+                  read_.values.Token(index));
   }
   read_.values = std::move(byColumns);
 }

@@ -2,11 +2,12 @@
 
 namespace gj {
 
-void ReadValues::Add(Real6 value, std::string_view token) {
+void ReadValues::Add(const AcceptedNumber& number, std::string_view token) {
   // Room for the tokens of the data file's own form at once.
   constexpr std::size_t kUsualTokenLength = 16;
   if (count_ == 0) text_.reserve(kMaxSystemValues * kUsualTokenLength);
-  values_[count_] = value;
+  values_[count_] = number.value;
+  exacts_[count_] = number.exact;
   text_.append(token);
   ends_[count_] = static_cast<std::uint32_t>(text_.size());
   ++count_;

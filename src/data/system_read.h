@@ -6,10 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "numeric/conversion.h"
+#include "numeric/decimal_token.h"
 #include "numeric/real6.h"
 #include "workspace/workspace_system.h"
 
@@ -18,34 +20,44 @@ namespace gj {
 // The values of a system of the largest order: A row by row, then B.
 inline constexpr std::size_t kMaxSystemValues = MaxRows * MaxRows + MaxRows;
 
-// The values in the order they were read, with the text of each one's token.
+// The values in the order they were read: each one's Real6, its exact decimal and the text of its
+// token.
 class ReadValues {
  public:
-  void Add(Real6 value, std::string_view token);
+  void Add(const AcceptedNumber& number, std::string_view token);
   std::size_t Count() const { return count_; }
   Real6 Value(std::size_t k) const { return values_[k]; }
+  const DecimalToken& Exact(std::size_t k) const { return exacts_[k]; }
+  // The exact decimals of every value read, in order.
+  std::span<const DecimalToken> Exacts() const { return {exacts_.data(), count_}; }
   std::string_view Token(std::size_t k) const;
 
  private:
   std::array<Real6, kMaxSystemValues> values_{};
+  std::array<DecimalToken, kMaxSystemValues> exacts_{};
   std::array<std::uint32_t, kMaxSystemValues> ends_{};  // where each token's text ends
   std::string text_;                                    // the tokens, one after another
   std::size_t count_ = 0;
 };
 
 enum class ReadProblem : std::uint8_t {
-  None,             // the whole system was read
-  OpenFailed,       // the file could not be opened for reading (`error`)
-  ReadFailed,       // a read of the file system failed (`error`); the data ended there
-  OrderRefused,     // the order's token is not a whole number (`conversion` says why)
+  None,          // the whole system was read
+  OpenFailed,    // the file could not be opened for reading (`error`)
+  ReadFailed,    // a read of the file system failed (`error`); the data ended there
+  OrderRefused,  // the order's token is not a whole number (`conversion` says why)
+  // The order's token goes on past an integer token's limit, and its first characters, which
+  // the menu's R reads, are a whole number (`token` holds them).
+  OrderTooLong,
   OrderOutOfRange,  // the order, as read, lies outside 2..20
   ValueRefused,     // a value's token is not a number (`conversion` says why)
   DataEnded,        // the data ended before the order, or before the last value
   FileChanged,      // read without its lock, the file changed during every read of it
+  // A value's token, or a field of the rows form, longer than a number token may be; `token`
+  // holds its first characters. The menu's R reads those instead (LongTokens::Cut).
+  ValueTooLong,
   // Of the rows form (data/rows_file.h) only:
-  RowLength,     // a row holds `rowNumbers` numbers: not order + 1, or on the first row not 3..21
-  TooManyRows,   // a row after the order's N rows
-  ValueTooLong,  // a field longer than a number token may be; `token` holds its first characters
+  RowLength,    // a row holds `rowNumbers` numbers: not order + 1, or on the first row not 3..21
+  TooManyRows,  // a row after the order's N rows
 };
 
 // The matrix cell of the k-th value (from 0) of a system of order n: A(i, j) row by row, then
@@ -84,6 +96,11 @@ struct SystemRead {
   int error = 0;               // errno of OpenFailed and ReadFailed
   // Another process held the file's lock for the whole wait: the file was read without it.
   bool unlocked = false;
+  // Of the data file's form: the first line read that holds more after its number than blanks
+  // and tabs (0 for none), and whether the order's line holds a comma or more than one number.
+  // Both say that the file may be written as rows.
+  std::size_t textAfterNumberLine = 0;
+  bool orderLineHoldsRow = false;
 
   bool Complete() const { return problem == ReadProblem::None; }
   // The number of values that the order asks for: N x N + N.

@@ -12,6 +12,7 @@ namespace {
 std::size_t ValuesLeft(const SystemRead& read) {
   switch (read.problem) {
     case ReadProblem::ValueRefused:
+    case ReadProblem::ValueTooLong:
       return read.ValuesExpected() - read.values.Count() - 1;
     case ReadProblem::OrderOutOfRange:
       return read.order > 0 ? read.ValuesExpected() : 0;
@@ -22,8 +23,9 @@ std::size_t ValuesLeft(const SystemRead& read) {
 
 // A stop at a refused token leaves the rest of its line.
 bool StoppedInALine(ReadProblem problem) {
-  return problem == ReadProblem::OrderRefused || problem == ReadProblem::OrderOutOfRange ||
-         problem == ReadProblem::ValueRefused;
+  return problem == ReadProblem::OrderRefused || problem == ReadProblem::OrderTooLong ||
+         problem == ReadProblem::OrderOutOfRange || problem == ReadProblem::ValueRefused ||
+         problem == ReadProblem::ValueTooLong;
 }
 
 }  // namespace

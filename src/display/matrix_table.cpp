@@ -7,30 +7,18 @@ namespace gj {
 namespace {
 
 constexpr Real6 kZero{};
-constexpr std::int16_t kRowNumberWidth = 2;
-
-// In floating-point notation the sign gets a column of its own before the magnitude, whose text
-// begins with a blank sign place of its own.
-void WriteElement(TextTarget& target, Real6 element, std::int16_t fieldWidth,
-                  std::int16_t decimals) {
-  if (decimals < 0) {
-    target.Write(Real6Compare(element, kZero) == Real6Order::Less ? "-" : " ");
-    WriteRealField(target, Real6Abs(element), static_cast<std::int16_t>(fieldWidth - 1),
-                   kFloatingPointNotation);
-  } else {
-    WriteRealField(target, element, fieldWidth, decimals);
-  }
-}
 
 }  // namespace
 
 void PrintTableRow(TextTarget& target, const RealTable& table, int i, DisplaySettings display) {
-  WriteIntegerField(target, i, kRowNumberWidth);
-  target.Write(": ");
-  for (int c = 1; c <= table.Columns(); ++c) {
-    WriteElement(target, table(i, c), display.fieldWidth, display.decimals);
-    target.Write(" ");
-  }
+  PrintTableRowOf(target, i, table.Columns(), [&](int c) {
+    const Real6 element = table(i, c);
+    WriteTableElement(target, Real6Compare(element, kZero) == Real6Order::Less, display,
+                      [&](bool magnitude, std::int16_t width, std::int16_t decimals) {
+                        WriteRealField(target, magnitude ? Real6Abs(element) : element, width,
+                                       decimals);
+                      });
+  });
 }
 
 void PrintColumns(TextTarget& target, const RealTable& table, DisplaySettings display) {

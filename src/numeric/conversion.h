@@ -13,7 +13,7 @@ enum class ConversionStatus : std::uint8_t {
   Ok,
   NotANumber,     // the text does not have the form of a number
   BeyondRange,    // the number, or its exponent, lies beyond what its type holds
-  TooManyDigits,  // an integer whose digits overflow before its last one
+  TooManyDigits,  // digits that overflow before the last one: an integer's, a real's accumulation
 };
 
 struct IntegerConversion {

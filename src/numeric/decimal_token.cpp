@@ -7,13 +7,10 @@
 #include "numeric/real_parse.h"
 
 namespace gj {
+namespace {
 
-std::optional<DecimalToken> ExactDecimal(std::string_view token) {
-  token = token.substr(0, kRealTokenLimit);
-  // The reader decides what a number is; the exact value is read only from what it accepts.
-  const RealConversion real = TextToReal(token);
-  if (real.Failed() || real.unconsumed != 0) return std::nullopt;
-
+// The digits and the exponent of a token that TextToReal has accepted whole.
+DecimalToken DecimalOfAccepted(std::string_view token) {
   DecimalToken decimal;
   std::size_t i = 0;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
@@ -37,6 +34,51 @@ std::optional<DecimalToken> ExactDecimal(std::string_view token) {
   const int exponent = i < token.size() ? TextToInteger(token.substr(i + 1)).value : 0;
   decimal.exponent = static_cast<std::int16_t>(exponent - fractionDigits);
   return decimal;
+}
+
+// The significant digits, without leading and trailing zeros, and the exponent of the last.
+struct Significant {
+  std::string_view digits;
+  int exponent = 0;
+};
+
+Significant SignificantOf(const DecimalToken& decimal) {
+  std::string_view digits = decimal.Digits();
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string_view::npos) return {};
+  digits.remove_prefix(first);
+  const std::size_t last = digits.find_last_not_of('0');
+  const int trailing = static_cast<int>(digits.size() - 1 - last);
+  return {digits.substr(0, last + 1), decimal.exponent + trailing};
+}
+
+}  // namespace
+
+NumberConversion ConvertNumber(std::string_view token) {
+  // The reader decides what a number is; the exact value is read only from what it accepts.
+  const RealConversion real = TextToReal(token);
+  NumberConversion conversion;
+  conversion.status = WholeTokenStatus(real);
+  if (conversion.Failed()) return conversion;
+  conversion.value = {real.value, DecimalOfAccepted(token)};
+  return conversion;
+}
+
+ScannedToken<AcceptedNumber> ScanNumberToken(TextSource& source) {
+  return ScanToken<AcceptedNumber>(source, kRealTokenLimit, ConvertNumber);
+}
+
+std::optional<DecimalToken> ExactDecimal(std::string_view token) {
+  const NumberConversion conversion = ConvertNumber(token.substr(0, kRealTokenLimit));
+  if (conversion.Failed()) return std::nullopt;
+  return conversion.value.exact;
+}
+
+bool SameValue(const DecimalToken& a, const DecimalToken& b) {
+  const Significant x = SignificantOf(a);
+  const Significant y = SignificantOf(b);
+  if (x.digits.empty() || y.digits.empty()) return x.digits.empty() && y.digits.empty();
+  return a.negative == b.negative && x.digits == y.digits && x.exponent == y.exponent;
 }
 
 }  // namespace gj

@@ -242,13 +242,13 @@ Mantissa ReadMantissa(std::string_view text, std::size_t i) {
   Mantissa m;
   const std::size_t integerStart = i;
   i = AccumulateDigits(text, i, m.accumulator);
-  if (i == std::string_view::npos) return RefusedMantissa(ConversionStatus::BeyondRange);
+  if (i == std::string_view::npos) return RefusedMantissa(ConversionStatus::TooManyDigits);
   const bool pointFollows = i < text.size() && text[i] == '.';
   if (i == integerStart && !pointFollows) return RefusedMantissa(ConversionStatus::NotANumber);
   if (pointFollows) {
     const std::size_t fractionStart = ++i;
     i = AccumulateDigits(text, i, m.accumulator);
-    if (i == std::string_view::npos) return RefusedMantissa(ConversionStatus::BeyondRange);
+    if (i == std::string_view::npos) return RefusedMantissa(ConversionStatus::TooManyDigits);
     m.scale = -static_cast<int>(i - fractionStart);
   }
   m.next = i;

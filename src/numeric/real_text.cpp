@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "numeric/real6.h"
 #include "numeric/wide_integer.h"
@@ -206,44 +207,66 @@ Layout MakeLayout(std::uint64_t value, std::int16_t code) {
   return layout;
 }
 
-std::size_t TextLength(const Layout& layout) {
-  if (!layout.fixed) return static_cast<std::size_t>(layout.digits + kFloatingWidthExtra);
-  const int exponent = layout.rounded.exponent;
+// The length of fixed notation: the sign, the integer part ("0" below 10^0) and the point with
+// the decimals.
+std::size_t FixedLength(bool negative, int exponent, int decimals) {
   const int integerDigits = exponent < 0 ? 1 : exponent + 1;
-  const int fraction = layout.decimals > 0 ? layout.decimals + 1 : 0;
-  return static_cast<std::size_t>((layout.negative ? 1 : 0) + integerDigits + fraction);
+  const int fraction = decimals > 0 ? decimals + 1 : 0;
+  return static_cast<std::size_t>((negative ? 1 : 0) + integerDigits + fraction);
 }
 
-// Fixed notation: the sign, the integer part, and the point with the decimals.
-[[gnu::always_inline]] inline void WriteFixedText(const Layout& layout, char* out,
-                                                  const char* limit) {
-  const int exponent = layout.rounded.exponent;
-  const DigitWindow window(layout.rounded.digits);
-  if (layout.negative) *out++ = '-';
+std::size_t FloatingLength(int digits) {
+  return static_cast<std::size_t>(digits + kFloatingWidthExtra);
+}
+
+std::size_t TextLength(const Layout& layout) {
+  if (!layout.fixed) return FloatingLength(layout.digits);
+  return FixedLength(layout.negative, layout.rounded.exponent, layout.decimals);
+}
+
+// Fixed notation at out: the sign, the integer part (positions 0..exponent), and the point with
+// the decimals (positions exponent + 1 on). atZero is position 0 of digit characters that read '0'
+// wherever no digit stands, from position exponent + 1 (where that is below 0) to kRunCopy past
+// the last decimal.
+[[gnu::always_inline]] inline void PutFixedText(const char* atZero, int exponent, bool negative,
+                                                int decimals, char* out, const char* limit) {
+  if (negative) *out++ = '-';
   if (exponent < 0) {
     *out++ = '0';
   } else {
-    out = PutRun(out, limit, window.At(0), exponent + 1);
+    out = PutRun(out, limit, atZero, exponent + 1);
   }
-  if (layout.decimals > 0) {
+  if (decimals > 0) {
     *out++ = '.';
-    PutRun(out, limit, window.At(exponent + 1), layout.decimals);
+    PutRun(out, limit, atZero + exponent + 1, decimals);
   }
 }
 
-// Floating-point notation: the digits go straight into the text behind the sign place; d0 then
-// moves in front of the point, and the exponent part overwrites the digits not shown.
-[[gnu::always_inline]] inline void WriteFloatingText(const Layout& layout, char* out) {
-  const int exponent = layout.rounded.exponent;
-  out[0] = layout.negative ? '-' : ' ';
-  PutDigits(layout.rounded.digits, out + 2);
+// Floating-point notation at out, whose digit characters stand at out + 2: d0 moves in front of
+// the point, behind the sign place, and the exponent part overwrites the digits past the shown
+// ones.
+[[gnu::always_inline]] inline void FinishFloatingText(char* out, bool negative, int digits,
+                                                      int exponent) {
+  out[0] = negative ? '-' : ' ';
   out[1] = out[2];
   out[2] = '.';
-  out += layout.digits + 2;
+  out += digits + 2;
   out[0] = 'E';
   out[1] = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
   std::memcpy(out + 2, &kDigitPairs[static_cast<std::size_t>(2 * magnitude)], 2);
+}
+
+[[gnu::always_inline]] inline void WriteFixedText(const Layout& layout, char* out,
+                                                  const char* limit) {
+  const DigitWindow window(layout.rounded.digits);
+  PutFixedText(window.At(0), layout.rounded.exponent, layout.negative, layout.decimals, out, limit);
+}
+
+// The twelve digits go straight into the text behind the sign place.
+[[gnu::always_inline]] inline void WriteFloatingText(const Layout& layout, char* out) {
+  PutDigits(layout.rounded.digits, out + 2);
+  FinishFloatingText(out, layout.negative, layout.digits, layout.rounded.exponent);
 }
 
 // Writes the text at out, in a buffer that ends at limit, with room for TextLength characters and
@@ -278,9 +301,14 @@ NumberText RealToText(Real6 value, std::int16_t code) {
   return result;
 }
 
+RealForm FieldForm(std::int16_t width, std::int16_t decimals) {
+  if (decimals >= 0) return {true, decimals};
+  return {false, -std::max(std::min(kFloatingWidthExtra - width, kFloatingMinCode), -kMaxCode)};
+}
+
 void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::int16_t decimals) {
-  const int code =
-      decimals >= 0 ? decimals : std::min(kFloatingWidthExtra - width, kFloatingMinCode);
+  const RealForm form = FieldForm(width, decimals);
+  const int code = form.fixed ? form.places : -form.places;
   const Layout layout = MakeLayout(Real6Bits(value), static_cast<std::int16_t>(code));
   const std::size_t length = TextLength(layout);
   const std::size_t padding =
@@ -302,6 +330,31 @@ void WriteRealField(TextTarget& target, Real6 value, std::int16_t width, std::in
 
 void WriteFullPrecision(TextTarget& target, Real6 value) {
   WriteRealField(target, value, kFullPrecisionWidth, kFloatingPointNotation);
+}
+
+void WriteShownDigits(TextTarget& target, const ShownDigits& shown, RealForm form,
+                      std::int16_t width) {
+  std::string text;
+  if (form.fixed) {
+    // The digit characters with the zeros that the layout reads around them.
+    const int before = std::max(-(shown.exponent + 1), 0);
+    const int last = shown.exponent + form.places;
+    const int after = std::max(last + 1 - static_cast<int>(shown.digits.size()), 0) + kRunCopy;
+    std::string window(static_cast<std::size_t>(before), '0');
+    window.append(shown.digits).append(static_cast<std::size_t>(after), '0');
+    const std::size_t length = FixedLength(shown.negative, shown.exponent, form.places);
+    text.assign(length + kRunCopy, ' ');
+    PutFixedText(window.data() + before, shown.exponent, shown.negative, form.places, text.data(),
+                 text.data() + text.size());
+    text.resize(length);
+  } else {
+    const std::size_t length = FloatingLength(form.places);
+    text.assign(length + kFloatingWriteSpan, '0');
+    shown.digits.copy(text.data() + 2, std::min<std::size_t>(shown.digits.size(), form.places));
+    FinishFloatingText(text.data(), shown.negative, form.places, shown.exponent);
+    text.resize(length);
+  }
+  WriteRightAligned(target, text, width);
 }
 
 }  // namespace gj

@@ -21,7 +21,8 @@ bool IsTokenCharacter(char c) {
   return static_cast<unsigned char>(c) > kLastSeparator;
 }
 
-// Collects at most `limit` token characters; a character 26 ends the token and stays unread.
+}  // namespace
+
 Token CollectToken(TextSource& source, std::size_t limit) {
   // The length is counted apart from the token, so that the character stores need not reload it.
   Token token;
@@ -41,19 +42,13 @@ Token CollectToken(TextSource& source, std::size_t limit) {
   return token;
 }
 
-// The shared steps of both scans: the token, its line, and its conversion.
-template <typename Value, typename Convert>
-ScannedToken<Value> Scan(TextSource& source, std::size_t limit, Convert convert) {
-  ScannedToken<Value> scanned;
-  SkipSeparators(source);
-  scanned.line = source.LineEnds() + 1;
-  scanned.token = CollectToken(source, limit);
-  if (scanned.Missing()) return scanned;
-  const auto conversion = convert(scanned.token.View());
-  scanned.status = WholeTokenStatus(conversion);
-  if (!scanned.Refused()) scanned.value = conversion.value;
-  return scanned;
+bool TokenGoesOn(TextSource& source, const Token& token, std::size_t limit) {
+  if (token.length != limit) return false;
+  const int next = source.Peek();
+  return next != kEndOfData && next > kLastSeparator;
 }
+
+namespace {
 
 // The calling pattern's reads: the pending status blocks the read, a refused token sets it.
 template <typename Value, typename ScanToken>
@@ -78,11 +73,11 @@ void SkipSeparators(TextSource& source) {
 }
 
 ScannedToken<std::int32_t> ScanIntegerToken(TextSource& source) {
-  return Scan<std::int32_t>(source, kIntegerTokenLimit, TextToInteger);
+  return ScanToken<std::int32_t>(source, kIntegerTokenLimit, TextToInteger);
 }
 
 ScannedToken<Real6> ScanRealToken(TextSource& source) {
-  return Scan<Real6>(source, kRealTokenLimit, TextToReal);
+  return ScanToken<Real6>(source, kRealTokenLimit, TextToReal);
 }
 
 std::int32_t ReadIntegerToken(TextSource& source) {

@@ -48,6 +48,27 @@ constexpr ConversionStatus WholeTokenStatus(const Conversion& conversion) {
 // character 26 stops the skip and stays unread, as does the end of the data.
 void SkipSeparators(TextSource& source);
 
+// Collects the characters of one token after the separators: at most `limit` of them, each of
+// code above 32; a character 26 ends the token and stays unread.
+Token CollectToken(TextSource& source, std::size_t limit);
+// Whether a token of `limit` characters goes on: the character after it is one of a token.
+bool TokenGoesOn(TextSource& source, const Token& token, std::size_t limit);
+
+// The steps of every scan: the separators skipped, the token and its line, and its conversion by
+// `convert`, which gives an IntegerConversion, a RealConversion or their like.
+template <typename Value, typename Convert>
+ScannedToken<Value> ScanToken(TextSource& source, std::size_t limit, Convert convert) {
+  ScannedToken<Value> scanned;
+  SkipSeparators(source);
+  scanned.line = source.LineEnds() + 1;
+  scanned.token = CollectToken(source, limit);
+  if (scanned.Missing()) return scanned;
+  const auto conversion = convert(scanned.token.View());
+  scanned.status = WholeTokenStatus(conversion);
+  if (!scanned.Refused()) scanned.value = conversion.value;
+  return scanned;
+}
+
 // Skips the separators before a token, collects at most the kind's limit of characters and
 // converts them. A token with characters left after its number is NotANumber. These read
 // whatever status is pending.

@@ -49,7 +49,7 @@ void ReadFromFile(Console& console, Workspace& workspace) {
   console.Write("READING ... ");
   console.Flush();
   // A file that the probe found but that cannot be opened now is a bad file.
-  const SystemRead read = ReadSystemFile(path);
+  const SystemRead read = ReadSystemFile(path, SystemForm::DataFile, LongTokens::Cut);
   PutIntoSystem(read, workspace.RowCount, workspace.AugmentedMatrix);
   workspace.DataPresent = read.Complete();
   workspace.Solved = false;

@@ -14,10 +14,12 @@ namespace gj {
 // The exact value of x: its significand times a power of two (0 for every zero).
 mpq_class Real6ToRational(Real6 x);
 
-// q rounded once to 40 significant bits, a tie away from zero, as the Real6 operations round: a
-// rounded magnitude of 2^127 or more is Overflow, one below 2^-128 is 0. The rounding is decided
-// by the integer quotient of the scaled numerator by the denominator, never through a double. q
-// must be in lowest terms with a positive denominator, as GMP keeps every result.
+// numerator / denominator rounded once to 40 significant bits, a tie away from zero, as the Real6
+// operations round: a rounded magnitude of 2^127 or more is Overflow, one below 2^-128 is 0. The
+// rounding is decided by the integer quotient of the scaled numerator by the denominator, never
+// through a double. The denominator must be positive; the fraction need not be in lowest terms.
+Real6Result RoundToReal6(const mpz_class& numerator, const mpz_class& denominator);
+// The same for q, whose denominator GMP keeps positive.
 Real6Result RationalToReal6(const mpq_class& q);
 
 // "P/Q", or "P" for an integer; "-P/Q" when negative. q in lowest terms.

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "numeric/wide_integer.h"
+#include "solver/gmp_words.h"
+
 namespace gj {
 
 namespace {
@@ -32,6 +35,10 @@ constexpr std::array<std::uint64_t, kWordDigits + 1> kWordPowersOfTen = WordPowe
 // ten holds integers below 2^127 x 10^74 < 2^373, with a norm below 2^376 in 21 columns: the
 // tabled primes cover the Hadamard bound of every order up to 20.
 constexpr int kWidestIntegerBits = 376;
+// Primes tried by the lifting before the system goes to the eliminations modulo many primes:
+// more than one only where the first divides det A.
+constexpr std::size_t kLiftingPrimes = 3;
+constexpr std::uint64_t kDeterminantColumnSeed = 0x9e3779b97f4a7c15u;
 static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
               static_cast<int>(modular::kTabledPrimes) * modular::kPrimeBits);
 
@@ -125,20 +132,19 @@ void BackSubstitute(const Modulus& m, int n, ModularCells at,
                     std::span<const std::uint64_t> pivotInverses) {
   for (int c = n; c < at.width; ++c) {
     for (int i = n - 1; i >= 0; --i) {
+      // Four products below 2^62 p stay below p 2^64: one reduction for four of them.
       std::uint64_t sum = at(i, c);
-      for (int k = i + 1; k < n; ++k) sum = m.Subtract(sum, m.Multiply(at(i, k), at(k, c)));
+      int k = i + 1;
+      for (; k + 4 <= n; k += 4) {
+        const Uint128 t = Uint128{at(i, k)} * at(k, c) + Uint128{at(i, k + 1)} * at(k + 1, c) +
+                          Uint128{at(i, k + 2)} * at(k + 2, c) +
+                          Uint128{at(i, k + 3)} * at(k + 3, c);
+        sum = m.Subtract(sum, m.Reduce(t));
+      }
+      for (; k < n; ++k) sum = m.Subtract(sum, m.Multiply(at(i, k), at(k, c)));
       at(i, c) = m.Multiply(sum, pivotInverses[static_cast<std::size_t>(i)]);
     }
   }
-}
-
-// numerator / denominator in lowest terms.
-mpq_class Fraction(const mpz_class& numerator, const mpz_class& denominator) {
-  mpq_class q;
-  mpz_set(q.get_num_mpz_t(), numerator.get_mpz_t());
-  mpz_set(q.get_den_mpz_t(), denominator.get_mpz_t());
-  q.canonicalize();
-  return q;
 }
 
 std::size_t Cells(int rows, int columns) {
@@ -178,10 +184,20 @@ void ExactSolver::ToIntegers(int n, std::span<const DecimalToken> values) {
         mpz_set_ui(cell.get_mpz_t(), 0);
         continue;
       }
-      DigitsToInteger(decimal.Digits(), cell);
-      if (decimal.exponent != lowest) {
-        mpz_mul(cell.get_mpz_t(), cell.get_mpz_t(),
-                PowerOfTen(decimal.exponent - lowest).get_mpz_t());
+      const std::string_view digits = decimal.Digits();
+      const int shift = decimal.exponent - lowest;
+      if (digits.size() <= kWordDigits && shift <= static_cast<int>(kWordDigits)) {
+        // Most values: a word of digits times a word power of ten, straight into two limbs.
+        std::uint64_t word = 0;
+        for (char d : digits) word = word * 10 + static_cast<std::uint64_t>(d - '0');
+        const Uint128 product = Uint128{word} * kWordPowersOfTen[static_cast<std::size_t>(shift)];
+        mp_limb_t* limbs = mpz_limbs_write(cell.get_mpz_t(), 2);
+        limbs[0] = static_cast<mp_limb_t>(product);
+        limbs[1] = static_cast<mp_limb_t>(product >> 64);
+        mpz_limbs_finish(cell.get_mpz_t(), limbs[1] != 0 ? 2 : 1);
+      } else {
+        DigitsToInteger(digits, cell);
+        if (shift != 0) mpz_mul(cell.get_mpz_t(), cell.get_mpz_t(), PowerOfTen(shift).get_mpz_t());
       }
       if (decimal.negative) mpz_neg(cell.get_mpz_t(), cell.get_mpz_t());
       largestLimbs_ = std::max(largestLimbs_, mpz_size(cell.get_mpz_t()));
@@ -268,14 +284,25 @@ void ExactSolver::AddGarnerConstants(const Modulus& m) {
 // Garner's mixed-radix digits in words, then one multiply-add per prime.
 void ExactSolver::Reconstruct(std::size_t value, mpz_class& out) {
   const std::size_t count = goodPrimes_.size();
+  // SolveByPrimes keeps at least one prime; without one there is nothing to rebuild from.
+  if (count == 0) {
+    mpz_set_ui(out.get_mpz_t(), 0);
+    return;
+  }
   mixedRadix_.resize(count);
   std::size_t constants = 0;
   for (std::size_t j = 0; j < count; ++j) {
     const Modulus& m = goodPrimes_[j];
+    // The digits are below 2^62 and the residues below p: four products in one reduction.
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < j; ++i) {
-      sum = m.Add(sum, m.Multiply(mixedRadix_[i], productResidues_[constants++]));
+    std::size_t i = 0;
+    for (; i + 4 <= j; i += 4, constants += 4) {
+      const std::uint64_t* c = productResidues_.data() + constants;
+      const Uint128 t = Uint128{mixedRadix_[i]} * c[0] + Uint128{mixedRadix_[i + 1]} * c[1] +
+                        Uint128{mixedRadix_[i + 2]} * c[2] + Uint128{mixedRadix_[i + 3]} * c[3];
+      sum = m.Add(sum, m.Reduce(t));
     }
+    for (; i < j; ++i) sum = m.Add(sum, m.Multiply(mixedRadix_[i], productResidues_[constants++]));
     const std::uint64_t residue = residues_[j * valueCount_ + value];
     mixedRadix_[j] = m.Multiply(m.Subtract(residue, sum), inverseOfProduct_[j]);
   }
@@ -325,41 +352,273 @@ void ExactSolver::Ranks(int n, ExactSolution& solution) {
   if (rankOfA < n) solution.outcome = ExactOutcome::Singular;
 }
 
+void ExactSolver::SetDeterminant(ExactSolution& solution) {
+  // det A = det of the integer system / 10^(sum of the row powers).
+  int rowPowerSum = 0;
+  for (int power : rowPowers_) rowPowerSum += power;
+  mpq_class& q = solution.determinant;
+  mpz_set(q.get_num_mpz_t(), determinant_.get_mpz_t());
+  mpz_set_ui(q.get_den_mpz_t(), 1);
+  ScaleByPowerOfTen(q, -rowPowerSum);
+}
+
+// The factors that the denominator (> 0) shares with any of the numerators: a prime that divides
+// the denominator and one numerator divides their product, so one gcd of that product (modulo the
+// denominator) with the denominator finds them all. Where it is 1, as it mostly is, no fraction
+// needs a gcd of its own.
+void ExactSolver::FindSharedFactors(std::span<const mpz_class> numerators,
+                                    const mpz_class& denominator) {
+  // Reduced once the product is four denominators long: a division's fixed cost outweighs the
+  // longer quotient.
+  constexpr std::size_t kFactorsPerReduction = 4;
+  const std::size_t reduceAbove = kFactorsPerReduction * mpz_size(denominator.get_mpz_t());
+  mpz_ptr product = productOfNumerators_.get_mpz_t();
+  mpz_set_ui(product, 1);
+  for (const mpz_class& y : numerators) {
+    if (sgn(y) == 0) continue;
+    mpz_mul(product, product, y.get_mpz_t());
+    if (mpz_size(product) > reduceAbove) mpz_tdiv_r(product, product, denominator.get_mpz_t());
+  }
+  mpz_gcd(sharedFactors_.get_mpz_t(), productOfNumerators_.get_mpz_t(), denominator.get_mpz_t());
+}
+
+// numerators[k] / denominator in lowest terms, once FindSharedFactors has seen the same ones.
+void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_class& denominator,
+                              std::span<mpq_class> out) {
+  const bool coprime = sharedFactors_ == 1;
+  for (std::size_t k = 0; k < numerators.size(); ++k) {
+    const mpz_class& y = numerators[k];
+    mpz_ptr num = out[k].get_num_mpz_t();
+    mpz_ptr den = out[k].get_den_mpz_t();
+    if (sgn(y) == 0) {
+      mpz_set_ui(num, 0);
+      mpz_set_ui(den, 1);
+      continue;
+    }
+    if (coprime) {
+      mpz_set(num, y.get_mpz_t());
+      mpz_set(den, denominator.get_mpz_t());
+      continue;
+    }
+    // gcd(y, denominator) divides the shared factors.
+    mpz_gcd(common_.get_mpz_t(), y.get_mpz_t(), sharedFactors_.get_mpz_t());
+    mpz_divexact(num, y.get_mpz_t(), common_.get_mpz_t());
+    mpz_divexact(den, denominator.get_mpz_t(), common_.get_mpz_t());
+  }
+}
+
 void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) {
   solution.outcome = ExactOutcome::Regular;
   solution.rank = n;
   solution.augmentedRank = n;
   Reconstruct(0, determinant_);
-  // det A = det of the integer system / 10^(sum of the row powers).
-  int rowPowerSum = 0;
-  for (int power : rowPowers_) rowPowerSum += power;
-  if (rowPowerSum >= 0) {
-    solution.determinant = Fraction(determinant_, PowerOfTen(rowPowerSum));
-  } else {
-    solution.determinant = Fraction(determinant_ * PowerOfTen(-rowPowerSum), 1);
-  }
+  SetDeterminant(solution);
   std::size_t value = 1;
   if (request.solution) {
-    solution.solution.resize(static_cast<std::size_t>(n));
-    for (mpq_class& x : solution.solution) {
-      Reconstruct(value++, numerator_);
-      x = Fraction(numerator_, determinant_);
+    numerators_.resize(static_cast<std::size_t>(n));
+    for (mpz_class& y : numerators_) Reconstruct(value++, y);
+    // The sign of det goes to the numerators.
+    denominator_ = abs(determinant_);
+    if (sgn(determinant_) < 0) {
+      for (mpz_class& y : numerators_) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
     }
+    solution.solution.resize(static_cast<std::size_t>(n));
+    FindSharedFactors(numerators_, denominator_);
+    LowestTerms(numerators_, denominator_, solution.solution);
   }
   if (!request.inverse) return;
   // The inverse of A is the integer system's inverse with column j times 10^(row power j).
+  // The adjugate's entries over |det|, the sign of det in the numerators; every entry over
+  // the same denominator, so that one gcd finds the factors they share with it.
+  numerators_.resize(Cells(n, n));
+  for (mpz_class& y : numerators_) {
+    Reconstruct(value++, y);
+    if (sgn(determinant_) < 0) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
+  }
+  denominator_ = abs(determinant_);
   solution.inverse.resize(Cells(n, n));
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) {
-      Reconstruct(value++, numerator_);
-      const int power = rowPowers_[static_cast<std::size_t>(j)];
-      denominator_ = determinant_;
-      if (power >= 0) numerator_ *= PowerOfTen(power);
-      if (power < 0) denominator_ *= PowerOfTen(-power);
-      solution.inverse[Cells(i, n) + static_cast<std::size_t>(j)] =
-          Fraction(numerator_, denominator_);
+  FindSharedFactors(numerators_, denominator_);
+  LowestTerms(numerators_, denominator_, solution.inverse);
+  for (int j = 0; j < n; ++j) {
+    const int power = rowPowers_[static_cast<std::size_t>(j)];
+    if (power == 0) continue;
+    for (int i = 0; i < n; ++i) {
+      ScaleByPowerOfTen(solution.inverse[Cells(i, n) + static_cast<std::size_t>(j)], power);
     }
   }
+}
+
+// The multiplicity of 2 and of 5 in z (not 0), each at most `limit`.
+std::pair<int, int> ExactSolver::TwosAndFives(const mpz_class& z, int limit) {
+  const auto twos = static_cast<int>(
+      std::min<mp_bitcnt_t>(mpz_scan1(z.get_mpz_t(), 0), static_cast<mp_bitcnt_t>(limit)));
+  int fives = 0;
+  if (mpz_divisible_ui_p(z.get_mpz_t(), 5) != 0) {
+    mpz_set_ui(scratch_.get_mpz_t(), 5);
+    fives = static_cast<int>(
+        std::min<mp_bitcnt_t>(mpz_remove(removed_.get_mpz_t(), z.get_mpz_t(), scratch_.get_mpz_t()),
+                              static_cast<mp_bitcnt_t>(limit)));
+  }
+  return {twos, fives};
+}
+
+// q x 10^power in lowest terms, q in lowest terms: only factors 2 and 5 can cancel.
+void ExactSolver::ScaleByPowerOfTen(mpq_class& q, int power) {
+  if (power == 0 || sgn(q) == 0) return;
+  mpz_ptr num = q.get_num_mpz_t();
+  mpz_ptr den = q.get_den_mpz_t();
+  const int magnitude = power < 0 ? -power : power;
+  // Cancel against the denominator when multiplying, against the numerator when dividing.
+  mpz_class& against = power > 0 ? q.get_den() : q.get_num();
+  const auto [twos, fives] = TwosAndFives(against, magnitude);
+  mpz_ptr up = power > 0 ? num : den;
+  mpz_ptr down = power > 0 ? den : num;
+  mpz_mul(up, up, PowerOfTen(magnitude).get_mpz_t());
+  mpz_tdiv_q_2exp(up, up, static_cast<mp_bitcnt_t>(twos));
+  mpz_tdiv_q_2exp(down, down, static_cast<mp_bitcnt_t>(twos));
+  if (fives > 0) {
+    mpz_ui_pow_ui(scratch_.get_mpz_t(), 5, static_cast<unsigned long>(fives));
+    mpz_divexact(up, up, scratch_.get_mpz_t());
+    mpz_divexact(down, down, scratch_.get_mpz_t());
+  }
+}
+
+void ExactSolver::SolveByPrimes(int n, ExactRequest request, const Bounds& bounds,
+                                ExactSolution& solution) {
+  // Every value to rebuild lies within +-2^bits, so the primes' product must pass 2^(bits + 1).
+  const double bits = request.solution ? bounds.systemBits : bounds.determinantBits;
+  const double needed = bits + 2;
+  valueCount_ = 1 + (request.solution ? static_cast<std::size_t>(n) : 0) +
+                (request.inverse ? Cells(n, n) : 0);
+  goodPrimes_.clear();
+  residues_.clear();
+  inverseOfProduct_.clear();
+  productResidues_.clear();
+  modulus_ = 1;
+  bool knownRegular = false;
+  for (std::size_t index = 0;
+       goodPrimes_.empty() ||
+       static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed;
+       ++index) {
+    if (EliminateModulo(index, n, request) || knownRegular) continue;
+    // Zero modulo this prime: the integers decide whether it only divides the determinant.
+    Ranks(n, solution);
+    if (solution.outcome == ExactOutcome::Singular) return;
+    knownRegular = true;
+  }
+  halfModulus_ = modulus_ >> 1;
+  Results(n, request, solution);
+}
+
+// det A = d k for d the common denominator of x in lowest terms, which divides det A; k modulo
+// primes from det A modulo each, rebuilt within the bound that Hadamard's leaves for it: one
+// prime, the lifting's, for almost every system.
+void ExactSolver::DeterminantFromDenominator(int n, std::uint64_t prime, const Bounds& bounds) {
+  const auto denominatorBits =
+      static_cast<double>(mpz_sizeinbase(reducedDenominator_.get_mpz_t(), 2)) - 1;
+  const double needed = bounds.determinantBits - denominatorBits + 2;
+  const auto cofactor = [&](const Modulus& m, std::uint64_t determinant) {
+    const std::uint64_t p = m.Prime();
+    return modular::MultiplyMod(determinant,
+                                m.InversePlain(mpz_fdiv_ui(reducedDenominator_.get_mpz_t(), p)), p);
+  };
+  if (needed <= modular::kPrimeBits) {
+    const Modulus m(prime);
+    const std::uint64_t k = cofactor(m, lifting_.DeterminantResidue());
+    if (k > prime / 2) {
+      mpz_mul_ui(determinant_.get_mpz_t(), reducedDenominator_.get_mpz_t(), prime - k);
+      mpz_neg(determinant_.get_mpz_t(), determinant_.get_mpz_t());
+    } else {
+      mpz_mul_ui(determinant_.get_mpz_t(), reducedDenominator_.get_mpz_t(), k);
+    }
+    return;
+  }
+  // The determinant alone modulo as many primes as k needs; a prime that divides det A is left
+  // out, since d does not vanish modulo the others.
+  valueCount_ = 1;
+  goodPrimes_.clear();
+  residues_.clear();
+  inverseOfProduct_.clear();
+  productResidues_.clear();
+  modulus_ = 1;
+  for (std::size_t index = 0;
+       goodPrimes_.empty() ||
+       static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed;
+       ++index) {
+    if (!EliminateModulo(index, n, ExactRequest{false, false})) continue;
+    residues_.back() = cofactor(goodPrimes_.back(), residues_.back());
+  }
+  halfModulus_ = modulus_ >> 1;
+  Reconstruct(0, numerator_);
+  determinant_ = reducedDenominator_ * numerator_;
+}
+
+ExactSolver::Path ExactSolver::SolveByLifting(int n, ExactRequest request, const Bounds& bounds,
+                                              ExactSolution& solution) {
+  const int columns = n + 1;
+  rightSide_.resize(static_cast<std::size_t>(n));
+  LiftingBounds liftingBounds{bounds.systemBits, bounds.determinantBits};
+  if (request.solution) {
+    for (int i = 0; i < n; ++i) {
+      rightSide_[static_cast<std::size_t>(i)] = integers_[Cells(i, columns) + Cells(1, n)];
+    }
+  } else {
+    // For the determinant alone, a fixed column whose x has det A's largest invariant factor as
+    // denominator for almost every A. Each row's norm grows by at most one bit over 2^16.
+    std::uint64_t state = kDeterminantColumnSeed;
+    liftingBounds.numeratorBits = 0;
+    for (int i = 0; i < n; ++i) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      rightSide_[static_cast<std::size_t>(i)] = static_cast<unsigned long>(1 + (state >> 48));
+      const std::span<const mpz_class> row(integers_.data() + Cells(i, columns),
+                                           static_cast<std::size_t>(n));
+      liftingBounds.numeratorBits += std::max(NormBits(row), 16.0) + 1;
+    }
+  }
+  bool rankKnown = false;
+  for (std::size_t index = 0; index < kLiftingPrimes; ++index) {
+    const std::uint64_t prime = Prime(index);
+    const LiftingOutcome outcome =
+        lifting_.Solve(n, integers_, columns, rightSide_, prime, liftingBounds);
+    if (outcome == LiftingOutcome::Failed) return Path::Other;
+    if (outcome == LiftingOutcome::ZeroDeterminant) {
+      if (rankKnown) continue;
+      Ranks(n, solution);
+      if (solution.outcome == ExactOutcome::Singular) return Path::Singular;
+      rankKnown = true;
+      continue;
+    }
+    // x = y / d; d cleared of the factors that every y shares with it is the common denominator
+    // of x in lowest terms.
+    const mpz_class& denominator = lifting_.Denominator();
+    const std::span<const mpz_class> numerators = lifting_.Numerators();
+    // Every common factor of d and all y divides the factors that d shares with their product.
+    FindSharedFactors(numerators, denominator);
+    common_ = sharedFactors_;
+    for (const mpz_class& y : numerators) {
+      if (common_ == 1) break;
+      mpz_gcd(common_.get_mpz_t(), common_.get_mpz_t(), y.get_mpz_t());
+    }
+    const bool cleared = common_ != 1;
+    mpz_divexact(reducedDenominator_.get_mpz_t(), denominator.get_mpz_t(), common_.get_mpz_t());
+    solution.outcome = ExactOutcome::Regular;
+    solution.rank = n;
+    solution.augmentedRank = n;
+    DeterminantFromDenominator(n, prime, bounds);
+    SetDeterminant(solution);
+    if (request.solution) {
+      reducedNumerators_.resize(static_cast<std::size_t>(n));
+      for (std::size_t k = 0; k < numerators.size(); ++k) {
+        mpz_divexact(reducedNumerators_[k].get_mpz_t(), numerators[k].get_mpz_t(),
+                     common_.get_mpz_t());
+      }
+      solution.solution.resize(static_cast<std::size_t>(n));
+      if (cleared) FindSharedFactors(reducedNumerators_, reducedDenominator_);
+      LowestTerms(reducedNumerators_, reducedDenominator_, solution.solution);
+    }
+    return Path::Answered;
+  }
+  return Path::Other;
 }
 
 ExactSolution ExactSolver::Solve(int n, std::span<const DecimalToken> values,
@@ -374,27 +633,10 @@ ExactSolution ExactSolver::Solve(int n, std::span<const DecimalToken> values,
     Ranks(n, solution);
     return solution;
   }
-  // Every value to rebuild lies within +-2^bits, so the primes' product must pass 2^(bits + 1).
-  const double bits = request.solution ? bounds.systemBits : bounds.determinantBits;
-  const double needed = bits + 2;
-  valueCount_ = 1 + (request.solution ? static_cast<std::size_t>(n) : 0) +
-                (request.inverse ? Cells(n, n) : 0);
-  goodPrimes_.clear();
-  residues_.clear();
-  inverseOfProduct_.clear();
-  productResidues_.clear();
-  modulus_ = 1;
-  bool knownRegular = false;
-  for (std::size_t index = 0;
-       static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed; ++index) {
-    if (EliminateModulo(index, n, request) || knownRegular) continue;
-    // Zero modulo this prime: the integers decide whether it only divides the determinant.
-    Ranks(n, solution);
-    if (solution.outcome == ExactOutcome::Singular) return solution;
-    knownRegular = true;
+  if (!request.inverse && SolveByLifting(n, request, bounds, solution) != Path::Other) {
+    return solution;
   }
-  halfModulus_ = modulus_ >> 1;
-  Results(n, request, solution);
+  SolveByPrimes(n, request, bounds, solution);
   return solution;
 }
 

@@ -3,21 +3,27 @@
 // reader takes it), and the determinant, the solution and the inverse are exact rationals.
 //
 // Each row of [A | B] is first multiplied by the power of ten that makes its values integers.
-// The integer system is then eliminated modulo as many primes near 2^62 as the Hadamard bound of
-// its determinant and of the numerators of Cramer's rule needs, with row exchanges wherever a
-// pivot is 0 modulo the prime, and the integers are rebuilt by the Chinese remainder theorem. A
-// determinant that is 0 modulo a prime sends the system to a fraction-free elimination over the
-// integers, which gives the ranks of a singular system (and finds out the rare prime that only
-// divides the determinant of a regular one).
+// The solution and the determinant come from p-adic lifting (padic_lifting.h): one factoring
+// modulo one prime, x rebuilt with its common denominator and checked, A y = d B over the
+// integers; det A is that denominator times a cofactor known from det A modulo the prime. Where
+// the lifting cannot give the answer (the check fails, the cofactor needs more than one prime, or
+// the inverse is asked for), the integer system is eliminated modulo as many primes near 2^62 as
+// the Hadamard bound of its determinant and of the numerators of Cramer's rule needs, with row
+// exchanges wherever a pivot is 0 modulo the prime, and the integers are rebuilt by the Chinese
+// remainder theorem. A determinant that is 0 modulo a prime sends the system to a fraction-free
+// elimination over the integers, which gives the ranks of a singular system (and finds out the
+// rare prime that only divides the determinant of a regular one).
 
 #include <gmpxx.h>
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "numeric/decimal_token.h"
 #include "solver/modular_arithmetic.h"
+#include "solver/padic_lifting.h"
 #include "workspace/workspace_system.h"
 
 namespace gj {
@@ -60,7 +66,18 @@ class ExactSolver {
     double systemBits = 0;       // the same over the rows of [A | B]: every Cramer numerator
   };
 
+  enum class Path : std::uint8_t { Answered, Singular, Other };
+
   void ToIntegers(int n, std::span<const DecimalToken> values);
+  Path SolveByLifting(int n, ExactRequest request, const Bounds& bounds, ExactSolution& solution);
+  void DeterminantFromDenominator(int n, std::uint64_t prime, const Bounds& bounds);
+  void SolveByPrimes(int n, ExactRequest request, const Bounds& bounds, ExactSolution& solution);
+  void SetDeterminant(ExactSolution& solution);
+  void FindSharedFactors(std::span<const mpz_class> numerators, const mpz_class& denominator);
+  void LowestTerms(std::span<const mpz_class> numerators, const mpz_class& denominator,
+                   std::span<mpq_class> out);
+  std::pair<int, int> TwosAndFives(const mpz_class& z, int limit);
+  void ScaleByPowerOfTen(mpq_class& q, int power);
   const mpz_class& PowerOfTen(int k);
   Bounds HadamardBounds(int n) const;
   std::uint64_t Prime(std::size_t index);
@@ -98,6 +115,18 @@ class ExactSolver {
   mpz_class determinant_;
   mpz_class numerator_;
   mpz_class denominator_;
+  std::vector<mpz_class> numerators_;
+  // The lifting, its right side (B, or a fixed column when only the determinant is asked for),
+  // and its answer cleared of common factors.
+  PadicLifting lifting_;
+  std::vector<mpz_class> rightSide_;
+  mpz_class common_;
+  mpz_class reducedDenominator_;
+  std::vector<mpz_class> reducedNumerators_;
+  mpz_class productOfNumerators_;
+  mpz_class sharedFactors_;
+  mpz_class scratch_;
+  mpz_class removed_;
   // The fraction-free elimination of a singular system.
   std::vector<mpz_class> echelon_;
 };

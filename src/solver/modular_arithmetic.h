@@ -11,6 +11,9 @@
 
 namespace gj::modular {
 
+// The signed 128-bit sums of the solver's word arithmetic.
+__extension__ typedef __int128 Int128;
+
 // Every prime used lies between 2^61 and 2^62: each one adds at least this many bits to the
 // product of the primes, and the sums of the reduction below stay inside 128 bits.
 inline constexpr int kPrimeBits = 61;
@@ -23,7 +26,8 @@ class Modulus {
       : p_(p),
         negatedInverse_(0 - InverseModWord(p)),
         one_(static_cast<std::uint64_t>((Uint128{1} << 64) % p)),
-        rSquared_(static_cast<std::uint64_t>((~Uint128{0} % p + 1) % p)) {}
+        rSquared_(static_cast<std::uint64_t>((~Uint128{0} % p + 1) % p)),
+        rCubed_(Multiply(rSquared_, rSquared_)) {}
 
   constexpr std::uint64_t Prime() const { return p_; }
   // 1 in Montgomery form.
@@ -45,6 +49,8 @@ class Modulus {
     return Reduce(Uint128{word} * rSquared_);
   }
   constexpr std::uint64_t FromMontgomery(std::uint64_t a) const { return Reduce(a); }
+  // p^-1 mod 2^64, for exact divisions by p.
+  constexpr std::uint64_t WordInverse() const { return 0 - negatedInverse_; }
   // 2^128 mod p: the factor that takes a word to its Montgomery form.
   constexpr std::uint64_t RSquared() const { return rSquared_; }
 
@@ -57,14 +63,29 @@ class Modulus {
   }
   constexpr std::uint64_t Negate(std::uint64_t a) const { return a == 0 ? 0 : p_ - a; }
 
-  // The inverse of a non-zero Montgomery form, in Montgomery form: a^(p-2).
+  // The inverse of a non-zero Montgomery form, in Montgomery form: the extended Euclid in words
+  // gives (a R)^-1 = a^-1 R^-1, and a product with R^3 takes it to a^-1 R.
   constexpr std::uint64_t Inverse(std::uint64_t a) const {
-    std::uint64_t result = one_;
-    for (std::uint64_t e = p_ - 2; e != 0; e >>= 1) {
-      if ((e & 1) != 0) result = Multiply(result, a);
-      a = Multiply(a, a);
+    return Multiply(InversePlain(a), rCubed_);
+  }
+  // The inverse of a non-zero residue a < p, both plain: the extended Euclid on (p, a). The
+  // cofactors of a stay within +-p (below 2^62), so that they and q t1 fit a signed word.
+  constexpr std::uint64_t InversePlain(std::uint64_t a) const {
+    std::uint64_t r0 = p_;
+    std::uint64_t r1 = a;
+    std::int64_t t0 = 0;  // r0 = t0 a, r1 = t1 a (mod p)
+    std::int64_t t1 = 1;
+    while (r1 != 0) {
+      const std::uint64_t q = r0 / r1;
+      const std::uint64_t r = r0 - q * r1;
+      r0 = r1;
+      r1 = r;
+      const std::int64_t t = t0 - static_cast<std::int64_t>(q) * t1;
+      t0 = t1;
+      t1 = t;
     }
-    return result;
+    // r0 is 1 for a prime p.
+    return t0 < 0 ? p_ - static_cast<std::uint64_t>(-t0) : static_cast<std::uint64_t>(t0);
   }
 
  private:
@@ -80,6 +101,7 @@ class Modulus {
   std::uint64_t negatedInverse_;
   std::uint64_t one_;
   std::uint64_t rSquared_;
+  std::uint64_t rCubed_;
 };
 
 // a x b mod n by a 128-bit remainder: for the primality test, which runs at compile time.

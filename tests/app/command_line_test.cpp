@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ConvertTakesNoQuiet",
                   {"convert", "--quiet"},
                   Action::UsageError,
-                  "--quiet is for solve and inverse, which warn"},
+                  "--quiet is for solve, inverse and determinant, which warn"},
         ParseCase{"RowsWithAValue",
                   {"check", "--rows=1"},
                   Action::UsageError,
@@ -307,6 +307,22 @@ void PrintTo(const BadArgumentCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The exact answer is the default: --fraction needs no other option, and --elimination asks for
+// the menu's answer instead, with --quiet, for each of the three answers.
+TEST(ParseCommandLine, TakesFractionAloneAndEliminationForEachAnswer) {
+  for (const char* command : {"solve", "inverse", "determinant"}) {
+    const CommandLine fraction =
+        ParseCommandLine(std::vector<const char*>{command, "--fraction", "a.dat"});
+    EXPECT_EQ(fraction.action, CommandLineAction::Command) << command << " " << fraction.problem;
+    EXPECT_TRUE(fraction.options.fraction);
+    const CommandLine elimination =
+        ParseCommandLine(std::vector<const char*>{command, "--elimination", "--quiet"});
+    EXPECT_EQ(elimination.action, CommandLineAction::Command) << elimination.problem;
+    EXPECT_TRUE(elimination.options.elimination && elimination.options.quiet);
+    EXPECT_FALSE(elimination.options.exact);
+  }
+}
+
 class BadArgumentTest : public testing::TestWithParam<BadArgumentCase> {};
 
 // A bad argument gives what was wrong and the usage on standard error, exit status 2, and never
@@ -320,8 +336,8 @@ TEST_P(BadArgumentTest, IsAUsageErrorWithStatusTwo) {
 }
 
 const std::string kSolveUsage =
-    "usage: gaussjordan solve [-w N] [-d N] [--plain] [--quiet] [--exact [--fraction]] [--rows] "
-    "[FILE]...\nTry 'gaussjordan solve --help' for more information.\n";
+    "usage: gaussjordan solve [-w N] [-d N] [--plain] [--quiet] [--elimination] [--exact] "
+    "[--fraction] [--rows] [FILE]...\nTry 'gaussjordan solve --help' for more information.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BadArgumentTest,
@@ -337,13 +353,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgumentCase{
             "WidthOutOfRange", "inverse -w 100 x.dat",
             "gaussjordan: inverse: field width '100' is not a whole number from 1 to "
-            "99\nusage: gaussjordan inverse [-w N] [-d N] [--plain] [--quiet] "
-            "[--exact [--fraction]] [--rows] [FILE]...\nTry 'gaussjordan inverse --help' for more "
+            "99\nusage: gaussjordan inverse [-w N] [-d N] [--plain] [--quiet] [--elimination] "
+            "[--exact] [--fraction] [--rows] [FILE]...\nTry 'gaussjordan inverse --help' for more "
             "information.\n"},
         BadArgumentCase{"DeterminantWithWidth", "determinant -w 12",
                         "gaussjordan: determinant: no --width or --decimals: the determinant is "
                         "always in 17 characters\nusage: gaussjordan determinant [--plain] "
-                        "[--exact [--fraction]] [--rows] [FILE]...\nTry 'gaussjordan determinant "
+                        "[--quiet] [--elimination] [--exact] [--fraction] [--rows] [FILE]...\nTry "
+                        "'gaussjordan determinant "
                         "--help' for more "
                         "information.\n"},
         BadArgumentCase{"ConvertOfTwoFiles", "convert a.csv b.csv",
@@ -357,8 +374,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "gaussjordan: check: --exact is for solve, inverse and determinant\n"
                         "usage: gaussjordan check [--plain] [--rows] [FILE]...\nTry 'gaussjordan "
                         "check --help' for more information.\n"},
-        BadArgumentCase{"FractionAlone", "solve --fraction",
-                        "gaussjordan: solve: --fraction goes with --exact\n" + kSolveUsage},
+        BadArgumentCase{
+            "EliminationWithExact", "solve --exact --elimination",
+            "gaussjordan: solve: --elimination excludes --exact and --fraction\n" + kSolveUsage},
+        BadArgumentCase{
+            "EliminationWithFraction", "solve --fraction --elimination",
+            "gaussjordan: solve: --elimination excludes --exact and --fraction\n" + kSolveUsage},
         BadArgumentCase{
             "FractionWithPlain", "solve --exact --plain --fraction",
             "gaussjordan: solve: --fraction excludes --width, --decimals and --plain\n" +
@@ -403,8 +424,9 @@ TEST_P(CommandHelpTest, ShowsTheCommandsOptions) {
   }
 }
 
-const std::vector<std::string> kAnswerOptions = {"--width", "--decimals", "--plain",
-                                                 "--quiet", "--rows",     "--help"};
+const std::vector<std::string> kAnswerOptions = {"--width",    "--decimals",    "--plain",
+                                                 "--quiet",    "--elimination", "--exact",
+                                                 "--fraction", "--rows",        "--help"};
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandHelpTest,
@@ -412,7 +434,10 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"solve", "[FILE]...", kAnswerOptions, {}},
         HelpCase{"inverse", "[FILE]...", kAnswerOptions, {}},
         HelpCase{
-            "determinant", "[FILE]...", {"--plain", "--rows", "--help"}, {"--width", "--quiet"}},
+            "determinant",
+            "[FILE]...",
+            {"--plain", "--quiet", "--elimination", "--exact", "--fraction", "--rows", "--help"},
+            {"--width"}},
         HelpCase{"check", "[FILE]...", {"--plain", "--rows", "--help"}, {"--width", "--quiet"}},
         HelpCase{"convert", "[FILE]", {"--rows", "--help"}, {"--width", "--plain", "--quiet"}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.command); });

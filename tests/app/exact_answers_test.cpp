@@ -1,8 +1,9 @@
-// The exact answers of the commands for scripts against a rational reference of the tests' own
-// (values read from their texts, plain rational Gauss-Jordan with row exchanges): --exact's
-// rounded values and fractions, the singular and out-of-range messages, check's correct line and
-// the zero pivot that --exact solves. The commands run in this process, on files of a scratch
-// directory.
+// The exact answers of the commands for scripts, their default, against a rational reference of
+// the tests' own (values read from their texts, plain rational Gauss-Jordan with row exchanges,
+// each value shown by support/shown_reference.h): the rows in several display settings, the plain
+// form, the fractions, the determinant (0 for a singular matrix), the singular, out-of-range and
+// below-range messages, check's correct line and the zero pivot that solve solves. The commands run
+// in this process, on files of a scratch directory.
 
 #include <fcntl.h>
 #include <gmpxx.h>
@@ -10,10 +11,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -24,6 +27,7 @@
 #include "support/hilbert.h"
 #include "support/rational_reference.h"
 #include "support/run_program.h"
+#include "support/shown_reference.h"
 #include "text/string_stream.h"
 
 namespace gj::test {
@@ -107,6 +111,8 @@ std::vector<SystemCase> Cases() {
       FromExample("System3", "SYSTEM3.DAT"),
       FromExample("System20", "SYSTEM20.DAT"),
       FromExample("Hilbert10File", "HILBERT10.DAT"),
+      FromExample("Exchange", "EXCHANGE.DAT"),
+      FromExample("SingularExample", "SINGULAR.DAT"),
   };
   for (int n = 2; n <= 12; ++n) cases.push_back(Hilbert(n));
   return cases;
@@ -143,20 +149,63 @@ class ExactAnswerTest : public testing::TestWithParam<SystemCase> {
   ReferenceAnswer reference;
 };
 
-// The rounded value of each rational in the data file's form, one a line (the inverse one row a
-// line); nothing when one leaves the range. Each rounding is checked on its own against q.
-std::optional<std::string> RoundedLines(const std::vector<mpq_class>& values, std::size_t perLine,
-                                        bool determinant = false) {
-  StringTarget text;
+// Where the exact values of an answer lie against the Real6 range.
+bool BeyondTheRange(const mpq_class& q) {
+  return abs(q) >= OverflowBound();
+}
+bool BelowTheRange(const mpq_class& q) {
+  return sgn(q) != 0 && abs(q) < UnderflowBound();
+}
+
+// Each value in the data file's form, one a line (the inverse one row a line), by the reference.
+std::string PlainLines(const std::vector<mpq_class>& values, std::size_t perLine) {
+  std::string text;
   for (std::size_t k = 0; k < values.size(); ++k) {
-    const Real6Result rounded = RationalToReal6(values[k]);
-    ExpectRoundedOnce(values[k], rounded);
-    if (!rounded.Ok() || (determinant && rounded.value.IsZero())) return std::nullopt;
-    if (k % perLine != 0) text.Write(" ");
-    WriteRealField(text, rounded.value, kFullPrecisionWidth, kFloatingPointNotation);
-    if ((k + 1) % perLine == 0) text.Write("\n");
+    if (k % perLine != 0) text += " ";
+    text += ShownReference(values[k], 17, -1);
+    if ((k + 1) % perLine == 0) text += "\n";
   }
-  return text.Text();
+  return text;
+}
+
+// The table's rows in the field width and decimals: in floating-point notation a sign column
+// before the magnitude in the width less one; a value below the range shows as 0.
+std::string TableLines(const std::vector<mpq_class>& values, std::size_t perLine, int width,
+                       int decimals) {
+  std::string text;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k % perLine == 0)
+      text += (k / perLine + 1 < 10 ? " " : "") + std::to_string(k / perLine + 1) + ": ";
+    const mpq_class& q = values[k];
+    if (decimals < 0) {
+      text += sgn(q) < 0 && !BelowTheRange(q) ? "-" : " ";
+      text += ShownReference(abs(q), width - 1, -1);
+    } else {
+      text += ShownReference(q, width, decimals);
+    }
+    text += " ";
+    if ((k + 1) % perLine == 0) text += "\n";
+  }
+  return text;
+}
+
+// The warnings of the values below the range, which are shown as 0.
+std::string BelowRangeWarnings(const std::string& path, const std::vector<mpq_class>& values,
+                               std::size_t perLine, bool inverse) {
+  std::string text;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (!BelowTheRange(values[k])) continue;
+    const std::string row = std::to_string(k / perLine + 1);
+    const std::string name =
+        inverse ? "X(" + row + ", " + std::to_string(k % perLine + 1) + ")" : "x(" + row + ")";
+    text += "gaussjordan: " + path + ": warning: " + name +
+            " is not 0 but below the range; shown as 0\n";
+  }
+  return text;
+}
+
+bool AnyBeyond(const std::vector<mpq_class>& values) {
+  return std::ranges::any_of(values, BeyondTheRange);
 }
 
 std::string FractionLines(const std::vector<mpq_class>& values, std::size_t perLine) {
@@ -167,40 +216,65 @@ std::string FractionLines(const std::vector<mpq_class>& values, std::size_t perL
   return text;
 }
 
+// The display settings that the tables are tried in: fixed notation with several decimals, and
+// floating-point notation in narrow and wide fields.
+constexpr std::pair<int, int> kSettings[] = {{10, 4},  {20, 8},  {12, 0},  {30, 25}, {7, -1},
+                                             {12, -1}, {17, -1}, {18, -1}, {40, 15}};
+
 TEST_P(ExactAnswerTest, SolvesAsTheReferenceDoes) {
-  const ProgramRun plain = RunCommand({"solve", "--exact", "--plain", path});
-  const ProgramRun fraction = RunCommand({"solve", "--exact", "--fraction", path});
+  const ProgramRun plain = RunCommand({"solve", "--plain", path});
+  const ProgramRun fraction = RunCommand({"solve", "--fraction", path});
   if (!reference.regular) {
     EXPECT_EQ(plain.errors, Singular(true));
     EXPECT_EQ(fraction.errors, Singular(true));
     EXPECT_EQ(plain.exitCode, 1);
     return;
   }
-  const std::optional<std::string> rounded = RoundedLines(reference.solution, 1);
-  EXPECT_EQ(plain.output, rounded.value_or(""));
-  EXPECT_EQ(plain.errors, rounded ? "" : Failure("number out of range"));
-  EXPECT_EQ(plain.exitCode, rounded ? 0 : 1);
   EXPECT_EQ(fraction.output, FractionLines(reference.solution, 1));
   EXPECT_EQ(fraction.exitCode, 0);
+  if (AnyBeyond(reference.solution)) {
+    EXPECT_EQ(plain.output, "");
+    EXPECT_EQ(plain.errors, Failure("number out of range"));
+    EXPECT_EQ(plain.exitCode, 1);
+    return;
+  }
+  const std::string warnings = BelowRangeWarnings(path, reference.solution, 1, false);
+  EXPECT_EQ(plain.output, PlainLines(reference.solution, 1));
+  EXPECT_EQ(plain.errors, warnings);
+  EXPECT_EQ(plain.exitCode, 0);
+  for (const auto& [width, decimals] : kSettings) {
+    const ProgramRun table =
+        RunCommand({"solve", "-w", std::to_string(width), "-d", std::to_string(decimals), path});
+    EXPECT_EQ(table.output, TableLines(reference.solution, 1, width, decimals))
+        << "-w " << width << " -d " << decimals;
+    EXPECT_EQ(table.errors, warnings);
+  }
 }
 
 TEST_P(ExactAnswerTest, InvertsAndFindsTheDeterminantAsTheReferenceDoes) {
   const auto n = static_cast<std::size_t>(GetParam().order);
-  const ProgramRun inverse = RunCommand({"inverse", "--exact", "--plain", path});
-  const ProgramRun determinant = RunCommand({"determinant", "--exact", path});
-  const ProgramRun fraction = RunCommand({"determinant", "--exact", "--fraction", path});
+  const ProgramRun inverse = RunCommand({"inverse", "--plain", path});
+  const ProgramRun table = RunCommand({"inverse", "-w", "14", "-d", "-1", path});
+  const ProgramRun determinant = RunCommand({"determinant", path});
+  const ProgramRun fraction = RunCommand({"determinant", "--fraction", path});
+  EXPECT_EQ(fraction.output, reference.determinant.get_str() + "\n");
+  const bool determinantShown =
+      !BeyondTheRange(reference.determinant) && !BelowTheRange(reference.determinant);
+  EXPECT_EQ(determinant.output,
+            determinantShown ? ShownReference(reference.determinant, 17, -1) + "\n" : "");
+  EXPECT_EQ(determinant.errors, determinantShown ? "" : Failure("determinant out of range"));
   if (!reference.regular) {
     EXPECT_EQ(inverse.errors, Singular(false));
-    EXPECT_EQ(determinant.errors, Singular(false));
     return;
   }
-  const std::optional<std::string> rows = RoundedLines(reference.inverse, n);
-  EXPECT_EQ(inverse.output, rows.value_or(""));
-  EXPECT_EQ(inverse.errors, rows ? "" : Failure("number out of range"));
-  const std::optional<std::string> value = RoundedLines({reference.determinant}, 1, true);
-  EXPECT_EQ(determinant.output, value.value_or(""));
-  EXPECT_EQ(determinant.errors, value ? "" : Failure("determinant out of range"));
-  EXPECT_EQ(fraction.output, reference.determinant.get_str() + "\n");
+  if (AnyBeyond(reference.inverse)) {
+    EXPECT_EQ(inverse.errors, Failure("number out of range"));
+    return;
+  }
+  const std::string warnings = BelowRangeWarnings(path, reference.inverse, n, true);
+  EXPECT_EQ(inverse.output, PlainLines(reference.inverse, n));
+  EXPECT_EQ(inverse.errors, warnings);
+  EXPECT_EQ(table.output, TableLines(reference.inverse, n, 14, -1));
 }
 
 // The largest d from 0 to 11 with max |x - x*| <= 10^-d max |x*|.
@@ -233,7 +307,8 @@ TEST_P(ExactAnswerTest, ChecksTheEliminationAgainstTheExactSolution) {
     const std::string stop = "no solution: zero pivot at step " +
                              std::to_string(elimination.zeroPivotStep) +
                              " (the elimination makes no row exchanges)";
-    EXPECT_EQ(check.errors, Failure(reference.regular ? stop + "; --exact solves it" : stop));
+    EXPECT_EQ(check.errors,
+              Failure(reference.regular ? stop + "; solve gives the exact answer" : stop));
     return;
   }
   if (elimination.result == EliminationResult::Overflow) return;
@@ -248,6 +323,126 @@ TEST_P(ExactAnswerTest, ChecksTheEliminationAgainstTheExactSolution) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, ExactAnswerTest, testing::ValuesIn(Cases()), CaseName);
 
+// The elimination's trust where the rounding of the values as written dominates: for check,
+// solve, inverse and determinant with --elimination, never a bound above the digits that are
+// right (against the reference) plus one, and a warning exactly when fewer than 4 are right.
+struct TrustCase {
+  const char* name;
+  int order;
+  std::vector<std::string> values;
+};
+
+void PrintTo(const TrustCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// [[1, 1], [1, 1 + gap]] x = (1, 2), with the gap written out in full.
+TrustCase NearDuplicateRows(const char* name, const std::string& gap) {
+  return {name, 2, {"1", "1", "1", "1." + gap, "1", "2"}};
+}
+
+TrustCase HilbertTrust(int n) {
+  TrustCase c{"Hilbert", n, HilbertValues(n)};
+  return c;
+}
+
+std::vector<TrustCase> TrustCases() {
+  std::vector<TrustCase> cases = {
+      // x = (1, 1) exactly; the elimination gives 0.9994 and 1.0006.
+      {"WrittenToNineDigits", 2, {"1", "1", "1", "1.000000003", "2", "2.000000003"}},
+      // x = (-28/11, 50/11); the elimination gives -2 and 4.
+      {"WrittenToThirteenDigits", 2, {"1", "1", "1", "1.0000000000011", "2", "2.0000000000050"}},
+      // The reader holds the third value 3.3E-7 from its token.
+      {"TheReadersOwnRounding",
+       2,
+       {"-27802.75", "-198.830078125", "-27802.7500002384185791015625",
+        "-198.8300778865814208984375", "-4526.2265625", "-121.57958984375"}},
+      NearDuplicateRows("GapOf1E12", "000000000001"),
+      NearDuplicateRows("GapOf1E10", "0000000001"),
+      NearDuplicateRows("GapOf1E8", "00000001"),
+      NearDuplicateRows("GapOf1E6", "000001"),
+  };
+  for (int n = 4; n <= 10; n += 2) cases.push_back(HilbertTrust(n));
+  return cases;
+}
+
+class TrustTest : public testing::TestWithParam<TrustCase> {};
+
+// The warning line of an answer with k digits right, up to its condition.
+std::string WarningStart(const std::string& path, std::string_view answer, int k) {
+  const std::string subject = "the elimination's " + std::string(answer);
+  const std::string right =
+      k == 0   ? "no digit of " + subject + " is right"
+      : k == 1 ? "only 1 significant digit of " + subject + " is right"
+               : "only " + std::to_string(k) + " significant digits of " + subject + " are right";
+  return "gaussjordan: " + path + ": warning: " + right + " (condition ";
+}
+
+// The warning, or nothing, that an answer with `correct` digits right must have.
+void ExpectWarningExactlyBelowFour(const ProgramRun& run, const std::string& path,
+                                   std::string_view answer, int correct) {
+  if (correct >= 4) {
+    EXPECT_EQ(run.errors, "") << answer;
+  } else {
+    EXPECT_EQ(run.errors.rfind(WarningStart(path, answer, correct), 0), 0u)
+        << answer << ": " << run.errors;
+  }
+  EXPECT_EQ(run.exitCode, 0) << answer;
+}
+
+TEST_P(TrustTest, NeverSaysLessThanTheTruth) {
+  const TrustCase& c = GetParam();
+  TemporaryDirectory directory;
+  const std::string path = directory.File("system.dat");
+  std::string text = std::to_string(c.order) + "\n";
+  for (const std::string& value : c.values) text += value + "\n";
+  WriteWholeFile(path, text);
+  std::vector<mpq_class> values;
+  for (const std::string& value : c.values) values.push_back(RationalOfText(value));
+  const ReferenceAnswer reference = ReferenceSolve(c.order, values);
+  ASSERT_TRUE(reference.regular);
+
+  StringSource source(text);
+  const SystemRead read = ReadSystem(source);
+  AugmentedMatrix matrix;
+  std::int8_t n = 0;
+  PutIntoSystem(read, n, matrix);
+  const Elimination elimination = GaussJordan(n, matrix);
+  ASSERT_TRUE(elimination.Solved());
+  std::vector<mpq_class> x;
+  std::vector<mpq_class> inverse;
+  for (int i = 1; i <= n; ++i) {
+    x.push_back(DecodedReal6(matrix(i, n + 1)));
+    for (int j = 1; j <= n; ++j) inverse.push_back(DecodedReal6(matrix(i, n + 1 + j)));
+  }
+  const int correct = CorrectDigits(x, reference.solution);
+
+  const ProgramRun check = RunCommand({"check", "--plain", path});
+  std::istringstream lines(check.output);
+  std::string residual, condition, digits, right;
+  lines >> residual >> condition >> digits >> right;
+  EXPECT_EQ(right, std::to_string(correct));
+  EXPECT_LE(std::stoi(digits), correct + 1) << check.output;
+
+  ExpectWarningExactlyBelowFour(RunCommand({"solve", "--elimination", path}), path, "solution",
+                                correct);
+  ExpectWarningExactlyBelowFour(RunCommand({"inverse", "--elimination", path}), path, "inverse",
+                                CorrectDigits(inverse, reference.inverse));
+  const ProgramRun determinant = RunCommand({"determinant", "--elimination", path});
+  if (elimination.result == EliminationResult::SolvedDeterminantOutOfRange) {
+    EXPECT_EQ(determinant.errors, "gaussjordan: " + path + ": determinant out of range\n");
+    return;
+  }
+  ExpectWarningExactlyBelowFour(
+      determinant, path, "determinant",
+      CorrectDigits({DecodedReal6(elimination.determinant)}, {reference.determinant}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, TrustTest, testing::ValuesIn(TrustCases()),
+                         [](const testing::TestParamInfo<TrustCase>& info) {
+                           return std::string(info.param.name) + std::to_string(info.index);
+                         });
+
 // A system singular as written that the elimination solves: check's line says so.
 TEST(ExactAnswers, CheckSaysThatTheSystemAsWrittenIsSingular) {
   TemporaryDirectory directory;
@@ -259,21 +454,27 @@ TEST(ExactAnswers, CheckSaysThatTheSystemAsWrittenIsSingular) {
   EXPECT_EQ(check.exitCode, 0);
 }
 
-// solve and inverse warn only where the exact answer shows fewer than 4 right digits.
+// With --elimination, solve, inverse and determinant warn only where the exact answer shows fewer
+// than 4 right digits.
 TEST(ExactAnswers, TheWarningFollowsTheTruth) {
   TemporaryDirectory directory;
   const std::string hilbert = std::string(GJ_SOURCE_DIR) + "/examples/HILBERT10.DAT";
-  const ProgramRun solve = RunCommand({"solve", hilbert});
+  const ProgramRun solve = RunCommand({"solve", "--elimination", hilbert});
   EXPECT_EQ(solve.errors, "gaussjordan: " + hilbert +
-                              ": warning: no digit of the solution is right (condition 6.3E+13); "
-                              "--exact gives them all\n");
-  const ProgramRun quiet = RunCommand({"inverse", "--quiet", hilbert});
+                              ": warning: no digit of the elimination's solution is right "
+                              "(condition 6.3E+13)\n");
+  EXPECT_EQ(RunCommand({"solve", hilbert}).errors, "");
+  const ProgramRun quiet = RunCommand({"inverse", "--elimination", "--quiet", hilbert});
   EXPECT_EQ(quiet.errors, "");
   WriteWholeFile(directory.File("s.dat"), "2\n0.1\n0.7\n0.3\n2.1\n1\n2\n");
-  const ProgramRun singular = RunCommand({"solve", directory.File("s.dat")});
-  EXPECT_EQ(singular.errors, "gaussjordan: " + directory.File("s.dat") +
-                                 ": warning: the system as written is singular (rank 1 of 2); no "
-                                 "digit of the solution is right\n");
+  for (const char* command : {"solve", "inverse", "determinant"}) {
+    const ProgramRun singular = RunCommand({command, "--elimination", directory.File("s.dat")});
+    EXPECT_EQ(singular.errors, "gaussjordan: " + directory.File("s.dat") +
+                                   ": warning: the matrix as written is singular (rank 1 of 2); "
+                                   "the elimination's answer is not one\n")
+        << command;
+    EXPECT_EQ(singular.exitCode, 0);
+  }
 }
 
 }  // namespace

@@ -51,13 +51,26 @@ TEST(Examples, SolveTwentyByTwenty) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
-TEST(Examples, SingularSystemHasNoSolution) {
+TEST(Examples, SingularSystemHasInfinitelyManySolutions) {
   const ProgramRun run = Solve("examples/SINGULAR.DAT");
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
+            "gaussjordan: examples/SINGULAR.DAT: singular matrix (rank 2 of 3; infinitely many "
+            "solutions)\n");
+  EXPECT_EQ(run.exitCode, 1);
+  const ProgramRun elimination = Solve("--elimination examples/SINGULAR.DAT");
+  EXPECT_EQ(elimination.errors,
             "gaussjordan: examples/SINGULAR.DAT: no solution: zero pivot at step 3 (the "
             "elimination makes no row exchanges)\n");
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(elimination.exitCode, 1);
+}
+
+TEST(Examples, ExchangeMatrixIsSolvedByDefault) {
+  EXPECT_EQ(Solve("examples/EXCHANGE.DAT").output, SolutionRows({3, 2}));
+  const ProgramRun elimination = Solve("--elimination examples/EXCHANGE.DAT");
+  EXPECT_EQ(elimination.errors,
+            "gaussjordan: examples/EXCHANGE.DAT: no solution: zero pivot at step 1 (the "
+            "elimination makes no row exchanges); without --elimination it is solved\n");
 }
 
 struct ShownCommand {

@@ -85,6 +85,28 @@ void WriteFixtures(const TemporaryDirectory& directory) {
   chmod(directory.File("locked.dat").c_str(), 0);
   // Regular, but the second pivot is 4 - 2 x 2 = 0: an exchange of rows would solve it.
   WriteWholeFile(directory.File("pivot2.dat"), "3\n1\n2\n0\n2\n4\n1\n0\n1\n1\n1\n2\n3\n");
+  // A = [[0, 1], [1, 0]]: the first pivot is 0, and the exact solution is 3, 2.
+  WriteWholeFile(directory.File("exchange.dat"), ReadWholeFile(kExamples + "/EXCHANGE.DAT"));
+  // Singular as written, with no solution.
+  WriteWholeFile(directory.File("nosolution.dat"), "2\n1\n2\n2\n4\n1\n3\n");
+  // x1 = 1E-40 lies below the range.
+  WriteWholeFile(directory.File("below.dat"), "2\n1E30\n0\n0\n1\n1E-10\n1\n");
+  // A file written as rows, read as a data file: A = [[1, 0], [1, 1]], B = (2, 3).
+  WriteWholeFile(directory.File("rowsafter.dat"), "2\n1 0\n0 1\n1\n1\n2\n3\n");
+  WriteWholeFile(directory.File("rows.txt"), "2 1 3\n1 3 4\n");
+  // 65 characters that say 10; the menu's R reads their first 64 as 1E-53.
+  WriteWholeFile(directory.File("long.dat"),
+                 "2\n1\n0." + std::string(58, '0') + "1E+60\n1\n1\n1\n1\n");
+  // 1. and 40 zeros is 1, but its digits overflow the reader's accumulation.
+  WriteWholeFile(directory.File("zeros40.dat"),
+                 "2\n1." + std::string(40, '0') + "\n0\n0\n1\n1\n1\n");
+  // Statistics packages write a missing value as a point.
+  WriteWholeFile(directory.File("point.csv"), "2 . 3\n1 3 4\n");
+  // Values of 19 digits, which the data file's 11 do not hold.
+  WriteWholeFile(directory.File("digits19.csv"),
+                 "2.000000000000000001 1 3\n1 3 4.000000000000000001\n");
+  // One value of 19 digits.
+  WriteWholeFile(directory.File("one19.dat"), "2\n1.000000000000000001\n0\n0\n1\n1\n1\n");
   // 65538 keeps its low 16 bits: the order 2.
   WriteWholeFile(directory.File("order65538.dat"), "65538\n2\n1\n1\n3\n3\n4\n");
   // The faults of a rows file.
@@ -155,18 +177,22 @@ const std::string kTruncated =
             "file format or data incorrect: line 13: the data ends after 11 of 12 values; B(3) is "
             "missing");
 const std::string kMissing = Failure("missing.dat", "file not found");
-const std::string kSingular =
-    Failure("singular.dat",
-            "no solution: zero pivot at step 3 (the elimination makes no row "
-            "exchanges)");
+const std::string kZeroPivot =
+    "no solution: zero pivot at step 3 (the elimination makes no row exchanges)";
+const std::string kSingular = Failure("singular.dat", kZeroPivot);
+const std::string kSingularSolution =
+    Failure("singular.dat", "singular matrix (rank 2 of 3; infinitely many solutions)");
 const std::string kOverflow = Failure("overflow.dat", "number out of range");
-const std::string kHilbert10Warning = Failure(
-    "hilbert10.dat",
-    "warning: no digit of the solution is right (condition 1.2E+13); --exact gives them all");
-const std::string kHilbert8Warning = Failure(
-    "hilbert8.dat",
-    "warning: only 2 significant digits of the solution are right (condition 3.4E+10); --exact "
-    "gives them all");
+const std::string kHilbert10Warning =
+    Failure("hilbert10.dat",
+            "warning: no digit of the elimination's solution is right (condition 1.2E+13)");
+const std::string kHilbert8Warning =
+    Failure("hilbert8.dat",
+            "warning: only 2 significant digits of the elimination's solution are right "
+            "(condition 3.4E+10)");
+const std::string kRowsAfterWarning =
+    Failure("rowsafter.dat",
+            "warning: line 2: text after the number is ignored; --rows reads rows of numbers");
 
 INSTANTIATE_TEST_SUITE_P(
     Solve, FileCommandTest,
@@ -186,7 +212,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "SYSTEM3.DAT",
                     "==> SYSTEM3.DAT <==\n" + kSolution3 + "\n==> standard input <==\n" +
                         kSolution3 + "\n==> lf.dat <==\n" + kSolution3,
-                    kSingular, 1},
+                    kSingularSolution, 1},
+        CommandCase{"ExchangeMatrix", "solve exchange.dat", "",
+                    " 1:     3.0000 \n 2:     2.0000 \n", "", 0},
+        CommandCase{"ExactIsTheDefault", "solve --exact exchange.dat", "",
+                    " 1:     3.0000 \n 2:     2.0000 \n", "", 0},
+        CommandCase{"SingularWithoutSolution", "solve nosolution.dat", "", "",
+                    Failure("nosolution.dat", "singular matrix (rank 1 of 2; no solution)"), 1},
+        CommandCase{"FractionAlone", "solve --fraction exchange.dat", "", "3\n2\n", "", 0},
+        CommandCase{
+            "BelowTheRangeShownAsZero", "solve below.dat", "", " 1:     0.0000 \n 2:     1.0000 \n",
+            Failure("below.dat", "warning: x(1) is not 0 but below the range; shown as 0"), 0},
+        CommandCase{"QuietDropsTheBelowRangeWarning", "solve --quiet below.dat", "",
+                    " 1:     0.0000 \n 2:     1.0000 \n", "", 0},
+        CommandCase{"TextAfterTheNumberWarns", "solve rowsafter.dat", "",
+                    " 1:     2.0000 \n 2:     1.0000 \n", kRowsAfterWarning, 0},
+        CommandCase{"QuietDropsTheTextAfterTheNumberWarning", "solve --quiet rowsafter.dat", "",
+                    " 1:     2.0000 \n 2:     1.0000 \n", "", 0},
+        CommandCase{"EliminationOfTheExchangeMatrix", "solve --elimination exchange.dat", "", "",
+                    Failure("exchange.dat",
+                            "no solution: zero pivot at step 1 (the elimination makes no row "
+                            "exchanges); without --elimination it is solved"),
+                    1},
+        CommandCase{"EliminationBlocks", "solve --elimination SYSTEM3.DAT singular.dat", "",
+                    "==> SYSTEM3.DAT <==\n" + kSolution3, kSingular, 1},
         CommandCase{"FloatingPointNotation", "solve -w 12 -d -1 SYSTEM3.DAT", "",
                     " 1:   2.0000E+00 \n 2:   3.0000E+00 \n 3: - 1.0000E+00 \n", "", 0},
         CommandCase{"OptionsAfterTheFile", "solve SYSTEM3.DAT --decimals=0 -w3", "",
@@ -196,13 +245,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "POSIXLY_CORRECT=1 "},
         CommandCase{"Plain", "solve --plain SYSTEM3.DAT", "",
                     " 2.0000000000E+00\n 3.0000000000E+00\n-1.0000000000E+00\n", "", 0},
-        CommandCase{"IllConditionedWarns", "solve hilbert10.dat hilbert8.dat >/dev/null", "", "",
+        CommandCase{"IllConditionedIsExact", "solve hilbert10.dat hilbert8.dat >/dev/null", "", "",
+                    "", 0},
+        CommandCase{"EliminationIllConditionedWarns",
+                    "solve --elimination hilbert10.dat hilbert8.dat >/dev/null", "", "",
                     kHilbert10Warning + kHilbert8Warning, 0},
-        CommandCase{"WarningComesAfterTheTable", "solve -d 0 hilbert8.dat 2>&1 | tail -n 2", "",
+        CommandCase{"WarningComesAfterTheTable",
+                    "solve --elimination -d 0 hilbert8.dat 2>&1 | tail -n 2", "",
                     " 8:      51394 \n" + kHilbert8Warning, "", 0},
-        CommandCase{"QuietDropsTheWarning", "solve --quiet hilbert10.dat >/dev/null", "", "", "",
-                    0},
-        CommandCase{"SixDigitsGiveNoWarning", "solve nopivot.dat", "",
+        CommandCase{"QuietDropsTheWarning", "solve --elimination --quiet hilbert10.dat >/dev/null",
+                    "", "", "", 0},
+        CommandCase{"SixDigitsGiveNoWarning", "solve --elimination nopivot.dat", "",
                     " 1:     1.0000 \n 2:     1.0000 \n", "", 0},
         CommandCase{"OrderKeepsItsLow16Bits", "solve order65538.dat", "",
                     " 1:     1.0000 \n 2:     1.0000 \n", "", 0},
@@ -218,31 +271,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Inverse, FileCommandTest,
-    testing::Values(CommandCase{"GoodFile", "inverse SYSTEM3.DAT", "", kInverse3, "", 0},
-                    CommandCase{"LfFile", "inverse lf.dat", "", kInverse3, "", 0},
-                    CommandCase{
-                        "DeterminantOutOfRange", "inverse --plain bigdiagonal.dat", "",
-                        " 1.0000000000E-10  0.0000000000E+00  0.0000000000E+00  0.0000000000E+00\n"
-                        " 0.0000000000E+00  1.0000000000E-10  0.0000000000E+00  0.0000000000E+00\n"
-                        " 0.0000000000E+00  0.0000000000E+00  1.0000000000E-10  0.0000000000E+00\n"
-                        " 0.0000000000E+00  0.0000000000E+00  0.0000000000E+00  1.0000000000E-10\n",
-                        "", 0},
-                    CommandCase{"StandardInput", "inverse", "lf.dat", kInverse3, "", 0},
-                    CommandCase{"TwoFilesOneFails", "inverse SYSTEM3.DAT overflow.dat", "",
-                                "==> SYSTEM3.DAT <==\n" + kInverse3, kOverflow, 1},
-                    CommandCase{"Plain", "inverse --plain SYSTEM3.DAT", "",
-                                " 4.0000000000E+00  3.0000000000E+00 -1.0000000000E+00\n"
-                                "-2.0000000000E+00 -2.0000000000E+00  1.0000000000E+00\n"
-                                " 5.0000000000E+00  4.0000000000E+00 -1.0000000000E+00\n",
-                                "", 0},
-                    CommandCase{"IllConditionedWarns", "inverse hilbert8.dat >/dev/null", "", "",
-                                Failure("hilbert8.dat",
-                                        "warning: only 2 significant digits of the inverse are "
-                                        "right (condition 3.4E+10); --exact gives them all"),
-                                0},
-                    CommandCase{"QuietDropsTheWarning", "inverse --quiet hilbert8.dat >/dev/null",
-                                "", "", "", 0},
-                    CommandCase{"Rows", "inverse --rows SYSTEM3.CSV", "", kInverse3, "", 0}),
+    testing::Values(
+        CommandCase{"GoodFile", "inverse SYSTEM3.DAT", "", kInverse3, "", 0},
+        CommandCase{"LfFile", "inverse lf.dat", "", kInverse3, "", 0},
+        CommandCase{"DeterminantOutOfRange", "inverse --plain bigdiagonal.dat", "",
+                    " 1.0000000000E-10  0.0000000000E+00  0.0000000000E+00  0.0000000000E+00\n"
+                    " 0.0000000000E+00  1.0000000000E-10  0.0000000000E+00  0.0000000000E+00\n"
+                    " 0.0000000000E+00  0.0000000000E+00  1.0000000000E-10  0.0000000000E+00\n"
+                    " 0.0000000000E+00  0.0000000000E+00  0.0000000000E+00  1.0000000000E-10\n",
+                    "", 0},
+        CommandCase{"StandardInput", "inverse", "lf.dat", kInverse3, "", 0},
+        CommandCase{"TwoFilesOneFails", "inverse --elimination SYSTEM3.DAT overflow.dat", "",
+                    "==> SYSTEM3.DAT <==\n" + kInverse3, kOverflow, 1},
+        CommandCase{"Plain", "inverse --plain SYSTEM3.DAT", "",
+                    " 4.0000000000E+00  3.0000000000E+00 -1.0000000000E+00\n"
+                    "-2.0000000000E+00 -2.0000000000E+00  1.0000000000E+00\n"
+                    " 5.0000000000E+00  4.0000000000E+00 -1.0000000000E+00\n",
+                    "", 0},
+        CommandCase{"IllConditionedWarns", "inverse --elimination hilbert8.dat >/dev/null", "", "",
+                    Failure("hilbert8.dat",
+                            "warning: only 2 significant digits of the elimination's "
+                            "inverse are right (condition 3.4E+10)"),
+                    0},
+        CommandCase{"QuietDropsTheWarning", "inverse --elimination --quiet hilbert8.dat >/dev/null",
+                    "", "", "", 0},
+        CommandCase{"ExchangeMatrix", "inverse --plain exchange.dat", "",
+                    " 0.0000000000E+00  1.0000000000E+00\n"
+                    " 1.0000000000E+00  0.0000000000E+00\n",
+                    "", 0},
+        CommandCase{"Singular", "inverse singular.dat", "", "",
+                    Failure("singular.dat", "singular matrix (rank 2 of 3)"), 1},
+        CommandCase{"EntriesBelowTheRangeShownAsZero", "inverse overflow.dat", "",
+                    " 1:     0.0000     0.0000 \n 2:     0.0000     0.0000 \n",
+                    Failure("overflow.dat",
+                            "warning: X(1, 1) is not 0 but below the range; shown as "
+                            "0") +
+                        Failure("overflow.dat",
+                                "warning: X(2, 2) is not 0 but below the range; shown "
+                                "as 0"),
+                    0},
+        CommandCase{"Fractions", "inverse --fraction SYSTEM3.DAT", "", "4 3 -1\n-2 -2 1\n5 4 -1\n",
+                    "", 0},
+        CommandCase{"Rows", "inverse --rows SYSTEM3.CSV", "", kInverse3, "", 0}),
     CommandCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,6 +322,33 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"LfFile", "determinant lf.dat", "", kDeterminant3, "", 0},
         CommandCase{"DeterminantOutOfRange", "determinant bigdiagonal.dat", "", "",
                     Failure("bigdiagonal.dat", "determinant out of range"), 1},
+        CommandCase{"EliminationDeterminantOutOfRange", "determinant --elimination bigdiagonal.dat",
+                    "", "", Failure("bigdiagonal.dat", "determinant out of range"), 1},
+        // The determinant of the Hilbert matrix of order 10, about 2E-53, lies below the range:
+        // a 0 would say that it is singular.
+        CommandCase{"BelowTheRange", "determinant hilbert10.dat", "", "",
+                    Failure("hilbert10.dat", "determinant out of range"), 1},
+        CommandCase{"SingularIsZero", "determinant singular.dat nosolution.dat", "",
+                    "==> singular.dat <==\n 0.0000000000E+00\n\n==> nosolution.dat <==\n"
+                    " 0.0000000000E+00\n",
+                    "", 0},
+        CommandCase{"SingularIsZeroAsAFraction", "determinant --fraction singular.dat", "", "0\n",
+                    "", 0},
+        CommandCase{"ExchangeMatrix", "determinant exchange.dat", "", "-1.0000000000E+00\n", "", 0},
+        CommandCase{"EliminationIllConditionedWarns", "determinant --elimination hilbert8.dat", "",
+                    " 2.7423116036E-33\n",
+                    Failure("hilbert8.dat",
+                            "warning: only 2 significant digits of the elimination's determinant "
+                            "are right (condition 3.4E+10)"),
+                    0},
+        CommandCase{"QuietForTheDeterminantToo", "determinant --elimination --quiet hilbert8.dat",
+                    "", " 2.7423116036E-33\n", "", 0},
+        CommandCase{"EliminationOfTheExchangeMatrix", "determinant --elimination exchange.dat", "",
+                    "",
+                    Failure("exchange.dat",
+                            "no solution: zero pivot at step 1 (the elimination makes no row "
+                            "exchanges); without --elimination it is solved"),
+                    1},
         CommandCase{"StandardInput", "determinant -", "SYSTEM3.DAT", kDeterminant3, "", 0},
         CommandCase{"TwoFilesOneFails", "determinant truncated.dat lf.dat", "",
                     "==> lf.dat <==\n" + kDeterminant3, kTruncated, 1},
@@ -290,12 +387,20 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NoPivotLosesDigitsAtASmallCondition", "check nopivot.dat", "",
                     CheckBlock("2", "7.5E-08", "4.0E+00", "6", "6"), "", 0},
         CommandCase{"PlainGivesTheFiguresAlone", "check --plain hilbert8.dat SYSTEM3.DAT", "",
-                    "==> hilbert8.dat <==\n3.0E-13\n3.4E+10\n1\n2\n\n==> SYSTEM3.DAT <==\n"
+                    "==> hilbert8.dat <==\n3.0E-13\n3.4E+10\n2\n2\n\n==> SYSTEM3.DAT <==\n"
                     "0.0E+00\n6.0E+01\n11\n11\n",
                     "", 0},
         CommandCase{"FindsFactsByName", "check hilbert8.dat | awk '$1 == \"digits\" { print $2 }'",
-                    "", "1\n", "", 0},
-        CommandCase{"Rows", "check --rows SYSTEM3.CSV", "", kCheck3, "", 0}),
+                    "", "2\n", "", 0},
+        CommandCase{"Rows", "check --rows SYSTEM3.CSV", "", kCheck3, "", 0},
+        CommandCase{"ZeroPivotOfARegularSystem", "check exchange.dat", "", "",
+                    Failure("exchange.dat",
+                            "no solution: zero pivot at step 1 (the elimination makes no row "
+                            "exchanges); solve gives the exact answer"),
+                    1},
+        CommandCase{"SingularSystem", "check singular.dat", "", "", kSingular, 1},
+        CommandCase{"TextAfterTheNumberWarnsAlways", "check --plain rowsafter.dat", "",
+                    "0.0E+00\n4.0E+00\n11\n11\n", kRowsAfterWarning, 0}),
     CommandCaseName);
 
 const std::string kSystem3File = ReadWholeFile(kExamples + "/SYSTEM3.DAT");
@@ -312,7 +417,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"OrderKeepsItsLow16Bits", "convert order65538.dat", "",
                     "2\r\n 2.0000000000E+00\r\n 1.0000000000E+00\r\n 1.0000000000E+00\r\n"
                     " 3.0000000000E+00\r\n 3.0000000000E+00\r\n 4.0000000000E+00\r\n",
-                    "", 0}),
+                    "", 0},
+        CommandCase{"ValuesThatLoseDigitsWarn", "convert --rows digits19.csv >/dev/null", "", "",
+                    Failure("digits19.csv",
+                            "warning: 2 values lose digits in the data file's form; the system "
+                            "written is not the one read"),
+                    0},
+        CommandCase{"OneValueThatLosesDigits", "convert one19.dat >/dev/null", "", "",
+                    Failure("one19.dat",
+                            "warning: 1 value loses digits in the data file's form; the system "
+                            "written is not the one read"),
+                    0}),
     CommandCaseName);
 
 // The failures that every command meets alike: one line on standard error, nothing on standard
@@ -342,7 +457,21 @@ const FailureCase kReadFailures[] = {
     {"ValueBeyondTheRange", "beyond.dat", "beyond.dat",
      kIncorrect + "line 3: '1e40' is beyond the range"},
     {"ValueOfFortyTwoDigits", "digits42.dat", "digits42.dat",
-     kIncorrect + "line 2: '1" + std::string(41, '0') + "' is beyond the range"},
+     kIncorrect + "line 2: '1" + std::string(41, '0') + "' has too many digits"},
+    {"PointAndFortyZeros", "zeros40.dat", "zeros40.dat",
+     kIncorrect + "line 2: '1." + std::string(40, '0') + "' has too many digits"},
+    // The menu's R reads the first 64 characters; the commands never solve another number.
+    {"ValueLongerThanAToken", "long.dat", "long.dat",
+     kIncorrect + "line 3: '0." + std::string(58, '0') + "1E+6...' is longer than 64 characters"},
+    {"RowsReadAsADataFile", "rows.txt", "rows.txt",
+     kIncorrect +
+         "line 3: the data ends after 1 of 6 values; A(1, 2) is missing; --rows reads rows of "
+         "numbers"},
+    {"CommasReadAsADataFile", "short.csv", "short.csv",
+     kIncorrect +
+         "line 1: the order '2,1,-1,8' is not a whole number; --rows reads rows of numbers"},
+    {"APointAloneInRows", "--rows point.csv", "point.csv",
+     kIncorrect + "line 1: '.' is not a number"},
     {"EndsAfterThreeOfSixValues", "three.dat", "three.dat",
      kIncorrect + "line 5: the data ends after 3 of 6 values; A(2, 2) is missing"},
     {"EndsBeforeTheLastValue", "truncated.dat", "truncated.dat",
@@ -385,12 +514,11 @@ const FailureCase kReadFailures[] = {
 };
 
 const FailureCase kEliminationFailures[] = {
-    {"SingularSystem", "singular.dat", "singular.dat",
-     "no solution: zero pivot at step 3 (the elimination makes no row exchanges)"},
-    {"ZeroPivotOfARegularSystem", "pivot2.dat", "pivot2.dat",
-     "no solution: zero pivot at step 2 (the elimination makes no row exchanges); --exact solves "
-     "it"},
-    {"OverflowingElimination", "overflow.dat", "overflow.dat", "number out of range"},
+    {"SingularSystem", "--elimination singular.dat", "singular.dat", kZeroPivot},
+    {"ZeroPivotOfARegularSystem", "--elimination pivot2.dat", "pivot2.dat",
+     "no solution: zero pivot at step 2 (the elimination makes no row exchanges); without "
+     "--elimination it is solved"},
+    {"OverflowingElimination", "--elimination overflow.dat", "overflow.dat", "number out of range"},
 };
 
 class FileFailureTest : public testing::TestWithParam<std::tuple<std::string_view, FailureCase>> {};
@@ -419,8 +547,7 @@ INSTANTIATE_TEST_SUITE_P(Reading, FileFailureTest,
                          FailureName);
 
 INSTANTIATE_TEST_SUITE_P(Elimination, FileFailureTest,
-                         testing::Combine(testing::Values("solve", "inverse", "determinant",
-                                                          "check"),
+                         testing::Combine(testing::Values("solve", "inverse", "determinant"),
                                           testing::ValuesIn(kEliminationFailures)),
                          FailureName);
 
@@ -687,10 +814,19 @@ std::string TableRows(const std::string& screen, std::string_view heading) {
   return CrLfToLf(screen.substr(rows, end + 2 - rows));
 }
 
+// The value that D shows after "DETERMINANT = ", as a line with an LF.
+std::string DeterminantLine(const std::string& screen) {
+  constexpr std::string_view kLabel = "DETERMINANT = ";
+  const std::size_t start = screen.find(kLabel);
+  if (start == std::string::npos) return "(no D screen)";
+  const std::size_t value = start + kLabel.size();
+  return screen.substr(value, screen.find("\r\n", value) - value) + "\n";
+}
+
 class MenuCrossCheck : public testing::TestWithParam<DisplayCase> {};
 
-// R then S and R then I in the menu, with F and N set, show the rows that solve and inverse write
-// with -w and -d.
+// R then S, I and D in the menu, with F and N set, show the rows that solve and inverse write
+// with --elimination, -w and -d, and the line that determinant --elimination writes.
 TEST_P(MenuCrossCheck, CommandsWriteTheRowsOfTheScreens) {
   const DisplayCase& c = GetParam();
   TemporaryDirectory directory;
@@ -701,18 +837,22 @@ TEST_P(MenuCrossCheck, CommandsWriteTheRowsOfTheScreens) {
   WriteWholeFile(directory.File("SYSTEM20.DAT"), ReadWholeFile(kExamples + "/SYSTEM20.DAT"));
   const std::string settings =
       "f" + std::to_string(c.fieldWidth) + "\nn" + std::to_string(c.decimals) + "\n";
-  const std::string options =
-      " -w " + std::to_string(c.fieldWidth) + " -d " + std::to_string(c.decimals) + " ";
+  const std::string options = " --elimination -w " + std::to_string(c.fieldWidth) + " -d " +
+                              std::to_string(c.decimals) + " ";
   for (const std::string file : {"MIXED.DAT", "SYSTEM3.DAT", "SYSTEM20.DAT"}) {
-    const ProgramRun menu = RunProgram("l" + file + "\n" + settings + "rs\ri\re", directory.Path());
+    const ProgramRun menu =
+        RunProgram("l" + file + "\n" + settings + "rs\ri\rd\re", directory.Path());
     ASSERT_EQ(menu.exitCode, 0) << file;
     const ProgramRun solve =
         RunShell("\"$GAUSSJORDAN\" solve" + options + ShellQuoted(file), directory);
     const ProgramRun inverse =
         RunShell("\"$GAUSSJORDAN\" inverse" + options + ShellQuoted(file), directory);
+    const ProgramRun determinant =
+        RunShell("\"$GAUSSJORDAN\" determinant --elimination " + ShellQuoted(file), directory);
     EXPECT_EQ(solve.output, TableRows(menu.output, "SOLUTION:")) << file;
     EXPECT_EQ(inverse.output, TableRows(menu.output, "INVERSE:")) << file;
-    EXPECT_EQ(solve.exitCode + inverse.exitCode, 0) << file;
+    EXPECT_EQ(determinant.output, DeterminantLine(menu.output)) << file;
+    EXPECT_EQ(solve.exitCode + inverse.exitCode + determinant.exitCode, 0) << file;
   }
 }
 

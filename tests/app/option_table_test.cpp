@@ -85,10 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExtraOption, StandsInTheUsageLinesOfTheCommandsThatTakeIt) {
   const std::vector<OptionRow> table = TableWithLevel();
-  EXPECT_EQ(Synopsis(Command("solve"), table),
-            "[-w N] [-d N] [--plain] [--quiet] [--exact [--fraction] [-l N]] [--rows] [FILE]...");
+  EXPECT_EQ(
+      Synopsis(Command("solve"), table),
+      "[-w N] [-d N] [--plain] [--quiet] [--elimination] [--exact [-l N]] [--fraction] [--rows] "
+      "[FILE]...");
   EXPECT_EQ(Synopsis(Command("determinant"), table),
-            "[--plain] [--exact [--fraction]] [--rows] [FILE]...");
+            "[--plain] [--quiet] [--elimination] [--exact] [--fraction] [--rows] [FILE]...");
 }
 
 TEST(ExtraOption, HasItsHelpLineInTheHelpOfTheCommandsThatTakeIt) {

@@ -120,7 +120,7 @@ TEST_P(UnlockedReadTest, ReadsOneSystemWholeOrFails) {
     test::WriteWholeFile(path, systems[static_cast<std::size_t>(rewritten % 2)]);
   };
   const auto started = Clock::now();
-  const SystemRead read = ReadSystemFile(path, SystemForm::DataFile, rewrite);
+  const SystemRead read = ReadSystemFile(path, SystemForm::DataFile, LongTokens::Refuse, rewrite);
   EXPECT_EQ(read.unlocked, c.unlocked);
   EXPECT_EQ(Clock::now() - started >= kLockWait, c.unlocked);
   ASSERT_EQ(read.problem, c.problem);

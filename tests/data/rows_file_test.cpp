@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "numeric/decimal_token.h"
 #include "numeric/token_read.h"
 #include "text/string_stream.h"
 
@@ -66,6 +67,7 @@ TEST_P(RowsAccepted, GiveTheSystemOfTheDataFileForm) {
     for (std::size_t k = 0; k < read.values.Count(); ++k) {
       EXPECT_EQ(read.values.Value(k), expected.values.Value(k)) << "value " << k;
       EXPECT_EQ(read.values.Token(k), expected.values.Token(k)) << "value " << k;
+      EXPECT_TRUE(SameValue(read.values.Exact(k), expected.values.Exact(k))) << "value " << k;
     }
   }
 }
@@ -101,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
             "2\n-2.500000000000000000e-01\n1.000000000000000056e-01\n"
             "1.000000000000000000e+00\n-3.000000000000000000e+00\n"
             "3.333333333333333148e-01\n4.000000000000000000e+00\n"},
-        AcceptedCase{"TheDataFilesNumberSyntax", "+.5 -0 1e$A\n5. 1E+3 .\n",
-                     "2\n+.5\n-0\n5.\n1E+3\n1e$A\n.\n"},
+        AcceptedCase{"TheDataFilesNumberSyntax", "+.5 -0 1e$A\n5. 1E+3 .0\n",
+                     "2\n+.5\n-0\n5.\n1E+3\n1e$A\n.0\n"},
         AcceptedCase{"OrderTwenty", RowsOfOrder20(), DataFileOfOrder20()}),
     [](const testing::TestParamInfo<AcceptedCase>& info) { return std::string(info.param.name); });
 
@@ -179,6 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
                     C::NotANumber},
         RefusedCase{"ValueBeyondTheRange", "2 1e40 3\n", P::ValueRefused, 1, "1e40",
                     C::BeyondRange},
+        // Digits that overflow the reader's accumulation, although the value is 1.
+        RefusedCase{"DigitsBeyondTheAccumulation", "2 1." + std::string(40, '0') + " 3\n",
+                    P::ValueRefused, 1, "1." + std::string(40, '0'), C::TooManyDigits},
+        // A field without a digit, which the data file's reader takes as 0, is how statistics
+        // packages write a missing value.
+        RefusedCase{"APointAlone", "2 . 3\n", P::ValueRefused, 1, ".", C::NotANumber},
+        RefusedCase{"AMinusAndAPoint", "2 1 3\n-. 1 1\n", P::ValueRefused, 2, "-.", C::NotANumber,
+                    0, 2},
+        RefusedCase{"APlusAndAPoint", "+., 1, 3\n", P::ValueRefused, 1, "+.", C::NotANumber},
+        RefusedCase{"APointWithAnExponent", "2 .E5 3\n", P::ValueRefused, 1, ".E5", C::NotANumber},
         RefusedCase{"ExponentWithTooManyDigits", "2 1 3\n1 1e99999999999 4\n", P::ValueRefused, 2,
                     "1e99999999999", C::TooManyDigits, 0, 2},
         RefusedCase{"FieldLongerThanAToken", "2 " + kLongField + " 3\n", P::ValueTooLong, 1,

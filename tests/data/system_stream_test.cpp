@@ -30,17 +30,20 @@ std::string Outcome(const SystemRead& read) {
       return "read failed";
     case ReadProblem::OrderRefused:
       return "order refused";
+    case ReadProblem::OrderTooLong:
+      return "order too long";
     case ReadProblem::OrderOutOfRange:
       return "order out of range";
     case ReadProblem::ValueRefused:
       return "value refused";
+    case ReadProblem::ValueTooLong:
+      return "value too long";
     case ReadProblem::DataEnded:
       return "data ended";
     case ReadProblem::FileChanged:
       return "file changed";
     case ReadProblem::RowLength:
     case ReadProblem::TooManyRows:
-    case ReadProblem::ValueTooLong:
       return "rows refused";
   }
   return "?";
@@ -134,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                     StreamCase{"TheRestOfASystemWithARefusedValueIsPassedOver",
                                "2\n1\nx\n0\n1\n5\n6\n" + kSecondText,
                                {"value refused", kSecondSystem}},
+                    StreamCase{"TheRestOfASystemWithATooLongValueIsPassedOver",
+                               "2\n1\n" + std::string(65, '1') + " 7\n0\n1\n5\n6\n" + kSecondText,
+                               {"value too long", kSecondSystem}},
+                    StreamCase{"ATooLongOrderLeavesOnlyItsLine",
+                               std::string(40, '0') + "2 7\n" + kSecondText,
+                               {"order too long", kSecondSystem}},
                     StreamCase{"TheValuesOfAnOrderOutOfRangeArePassedOver",
                                "1\n7\n8\n" + kSecondText,
                                {"order out of range", kSecondSystem}},

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/real_parse.h"
 #include "support/case_names.h"
 
 namespace gj {
@@ -65,6 +66,43 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"1.5x", kRefused}, TokenCase{"--1", kRefused}, TokenCase{"", kRefused},
         TokenCase{"1,5", kRefused}),
     test::NameByText<&TokenCase::token>{});
+
+// The verdict and the Real6 are the reader's, on the whole token; the exact decimal comes with
+// every token accepted.
+TEST(ConvertNumber, GivesTheReadersVerdictAndValueWithTheExactDecimal) {
+  const std::string manyZeros = "1." + std::string(40, '0');
+  for (const std::string_view token :
+       {std::string_view("0.1"), std::string_view("-1.5e3"), std::string_view("."),
+        std::string_view("1e39"), std::string_view("1.5x"), std::string_view(manyZeros),
+        std::string_view("1E-63"), std::string_view("-0"), std::string_view("$1"),
+        std::string_view("7e$A"), std::string_view()}) {
+    const RealConversion real = TextToReal(token);
+    const NumberConversion number = ConvertNumber(token);
+    EXPECT_EQ(number.status, WholeTokenStatus(real)) << token;
+    if (number.Failed()) continue;
+    EXPECT_EQ(number.value.value, real.value) << token;
+    EXPECT_EQ(number.value.exact.Digits(), ExactDecimal(token)->Digits()) << token;
+  }
+}
+
+TEST(SameValue, ComparesTheNumbersNotTheirTexts) {
+  struct Case {
+    std::string_view a;
+    std::string_view b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"1.50", "15E-1", true},      {"0.1", "1.0000000000E-01", true},
+      {"-0", "0.000E5", true},      {".", "0", true},
+      {"100", "1E2", true},         {"-2", "2", false},
+      {"1.5", "1.50000001", false}, {"0", "1E-63", false},
+      {"12", "1.2", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameValue(*ExactDecimal(c.a), *ExactDecimal(c.b)), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(SameValue(*ExactDecimal(c.b), *ExactDecimal(c.a)), c.same) << c.b << " " << c.a;
+  }
+}
 
 TEST(ExactDecimal, ZeroIsAnyRunOfZerosOrNoDigits) {
   EXPECT_TRUE(ExactDecimal("-000.00E7")->IsZero());

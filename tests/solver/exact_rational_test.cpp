@@ -157,7 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
                     // The error and the size are maxima over all entries.
                     DigitsCase{"NormOverEntries", {"1", "100.5"}, {1, 100}, 2},
                     DigitsCase{"SmallEntryWrong", {"2", "1000"}, {1, 1000}, 3},
-                    DigitsCase{"TwiceTheValue", {"2"}, {1}, 0}),
+                    DigitsCase{"TwiceTheValue", {"2"}, {1}, 0},
+                    // An error of exactly 10^-1 of the largest entry, and one 10^-30 above it,
+                    // which no double tells from it.
+                    DigitsCase{"ErrorOnTheBound",
+                               {"0", "0.625", "0"},
+                               {mpq_class(1, 16), mpq_class(5, 8), mpq_class(1, 16)},
+                               1},
+                    DigitsCase{
+                        "ErrorAHairAboveTheBound",
+                        {"0", "0.625", "0"},
+                        {mpq_class(1, 16), mpq_class(5, 8),
+                         mpq_class(1, 16) + mpq_class(1, mpz_class("1" + std::string(30, '0')))},
+                        0}),
     [](const testing::TestParamInfo<DigitsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -60,16 +60,25 @@ void ExpectSameRationals(const std::vector<mpq_class>& actual,
   }
 }
 
+// Each kind of request takes its own path: the solution and the determinant alone by p-adic
+// lifting, anything with the inverse by the eliminations modulo many primes.
 void ExpectSolvedLikeTheReference(int n, const std::vector<std::string>& values) {
-  const ExactSolution exact = SolveExactly(n, Tokens(values), {true, true});
   const ReferenceAnswer reference = ReferenceSolve(n, Rationals(values));
-  EXPECT_EQ(exact.rank, reference.rank);
-  EXPECT_EQ(exact.augmentedRank, reference.augmentedRank);
-  ASSERT_EQ(exact.outcome, reference.regular ? ExactOutcome::Regular : ExactOutcome::Singular);
-  EXPECT_EQ(exact.determinant, reference.determinant);
-  ExpectRoundedOnce(exact.determinant, RationalToReal6(exact.determinant));
-  ExpectSameRationals(exact.solution, reference.solution, "x");
-  ExpectSameRationals(exact.inverse, reference.inverse, "inverse");
+  for (const ExactRequest request : {ExactRequest{true, true}, ExactRequest{true, false},
+                                     ExactRequest{false, false}, ExactRequest{false, true}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "solution " << request.solution << ", inverse " << request.inverse);
+    const ExactSolution exact = SolveExactly(n, Tokens(values), request);
+    EXPECT_EQ(exact.rank, reference.rank);
+    EXPECT_EQ(exact.augmentedRank, reference.augmentedRank);
+    ASSERT_EQ(exact.outcome, reference.regular ? ExactOutcome::Regular : ExactOutcome::Singular);
+    EXPECT_EQ(exact.determinant, reference.determinant);
+    ExpectRoundedOnce(exact.determinant, RationalToReal6(exact.determinant));
+    if (request.solution) ExpectSameRationals(exact.solution, reference.solution, "x");
+    if (request.inverse) ExpectSameRationals(exact.inverse, reference.inverse, "inverse");
+    EXPECT_EQ(exact.solution.empty(), !request.solution || !reference.regular);
+    EXPECT_EQ(exact.inverse.empty(), !request.inverse || !reference.regular);
+  }
 }
 
 class ExactSolverTest : public testing::TestWithParam<SystemCase> {};
@@ -195,6 +204,107 @@ TEST_P(HilbertTest, GivesTheReferenceRationals) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, HilbertTest, testing::Range(2, 13));
 
+class HilbertShortestTest : public testing::TestWithParam<int> {};
+
+TEST_P(HilbertShortestTest, GivesTheReferenceRationals) {
+  ExpectSolvedLikeTheReference(GetParam(), HilbertValues(GetParam(), HilbertNotation::kShortest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HilbertShortestTest, testing::Range(2, 13));
+
+// Systems that send the lifting to its other paths: a determinant that every prime it tries
+// divides (the eliminations modulo many primes answer), a Hadamard matrix whose determinant
+// reaches the bound (the cofactor of the denominator needs primes of its own), and singular
+// matrices of every rank, with B in the columns' span and outside it.
+struct PathCase {
+  std::string name;
+  int n;
+  std::vector<std::string> values;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ExactPathTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(ExactPathTest, GivesTheReferenceRationals) {
+  ExpectSolvedLikeTheReference(GetParam().n, GetParam().values);
+}
+
+// Sylvester's Hadamard matrix of order n (a power of two) times `scale`, and B.
+std::vector<std::string> ScaledHadamard(int n, const std::string& scale, bool negativeScale) {
+  std::vector<std::string> values;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const bool negative =
+          (__builtin_popcount(static_cast<unsigned>(i & j)) % 2 != 0) != negativeScale;
+      values.push_back((negative ? "-" : "") + scale);
+    }
+  }
+  for (int i = 0; i < n; ++i) values.push_back(std::to_string(i * i - 7));
+  return values;
+}
+
+// A matrix of rank r (a sum of r products of seeded integer columns and rows) and B = A z, or
+// A z plus a column outside A's span.
+std::vector<std::string> RankSystem(int n, int r, bool consistent, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<int> small(-9, 9);
+  std::vector<long long> a(static_cast<std::size_t>(n * n), 0);
+  for (int t = 0; t < r; ++t) {
+    std::vector<int> u(static_cast<std::size_t>(n));
+    std::vector<int> v(static_cast<std::size_t>(n));
+    for (int& value : u) value = small(random);
+    for (int& value : v) value = small(random);
+    u[static_cast<std::size_t>(t)] = 10;  // independent columns and rows
+    v[static_cast<std::size_t>(t)] = 10;
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) a[static_cast<std::size_t>(i * n + j)] += u[i] * v[j];
+    }
+  }
+  std::vector<std::string> values;
+  for (long long value : a) values.push_back(std::to_string(value * 10) + "E-1");
+  for (int i = 0; i < n; ++i) {
+    long long b = 0;
+    for (int j = 0; j < n; ++j) b += a[static_cast<std::size_t>(i * n + j)] * (j + 1);
+    if (!consistent && i == n - 1) b += 1;
+    values.push_back(std::to_string(b));
+  }
+  return values;
+}
+
+std::vector<PathCase> PathCases() {
+  const std::string p0 = std::to_string(modular::kPrimes[0]);
+  const std::string p1 = std::to_string(modular::kPrimes[1]);
+  const std::string p2 = std::to_string(modular::kPrimes[2]);
+  std::vector<PathCase> cases = {
+      {"ThreePrimesDivideTheDeterminant",
+       3,
+       {p0, "0", "0", "0", p1, "0", "0", "0", p2, "1", "1", "1"}},
+      {"ProductOfPrimesOffTheDiagonal",
+       3,
+       {"0", p0, "1", p1, "0", "0", "1", "0", p2, "1", "2", "3"}},
+      {"HadamardOrder4", 4, ScaledHadamard(4, "3", false)},
+      {"HadamardOrder16", 16, ScaledHadamard(16, "0.25", false)},
+      {"HadamardOrder16Negated", 16, ScaledHadamard(16, "1.5E7", true)},
+      {"ZeroRightSide", 3, {"1", "2", "3", "4", "5", "6", "7", "8", "10", "0", "0", "0"}},
+  };
+  constexpr int kRankOrder = 5;
+  for (int r = 0; r < kRankOrder; ++r) {
+    for (const bool consistent : {true, false}) {
+      cases.push_back({"Rank" + std::to_string(r) + (consistent ? "Solvable" : "NoSolution"),
+                       kRankOrder, RankSystem(kRankOrder, r, consistent, 100 + r)});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExactPathTest, testing::ValuesIn(PathCases()),
+                         [](const testing::TestParamInfo<PathCase>& info) {
+                           return info.param.name;
+                         });
+
 // Seeded systems of 11-digit values with exponents spread over the given range, a few of them
 // zero; every order up to 20 in the smaller range.
 std::vector<std::string> SeededSystem(int n, int widestExponent, std::uint64_t seed) {
@@ -218,6 +328,24 @@ TEST(ExactSolver, SeededSystemsOfEveryOrderGiveTheReferenceRationals) {
   }
   SCOPED_TRACE("exponents from -30 to 30");
   ExpectSolvedLikeTheReference(6, SeededSystem(6, 30, 7));
+  ExpectSolvedLikeTheReference(12, SeededSystem(12, 30, 8));
+}
+
+// Every token 64 characters long: 38 significant digits behind 19 zeros, and an exponent.
+TEST(ExactSolver, SolvesTokensOfSixtyFourCharacters) {
+  constexpr int n = 8;
+  std::mt19937_64 random(64);
+  std::vector<std::string> values;
+  for (int k = 0; k < n * n + n; ++k) {
+    std::string digits(1, static_cast<char>('1' + random() % 9));
+    for (int d = 1; d < 38; ++d) digits += static_cast<char>('0' + random() % 10);
+    const std::string text = (random() % 2 == 0 ? "-" : "+") + std::string("0.") +
+                             std::string(19, '0') + digits + "E+" +
+                             std::to_string(10 + random() % 20);
+    ASSERT_EQ(text.size(), 64u);
+    values.push_back(text);
+  }
+  ExpectSolvedLikeTheReference(n, values);
 }
 
 // Every row from values near the reader's largest (9.9E+37) to 38 digits at its smallest scale

@@ -54,6 +54,9 @@ TEST(Modulus, MultipliesInvertsAndConvertsAsTheIntegersDo) {
       if (am != 0) {
         EXPECT_EQ(m.FromMontgomery(m.Multiply(m.Inverse(am), am)), 1u);
       }
+      if (b != 0) {
+        EXPECT_EQ(MultiplyMod(m.InversePlain(b), b, p), 1u);
+      }
     }
   }
 }

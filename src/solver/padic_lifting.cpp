@@ -1,0 +1,359 @@
+#include "solver/padic_lifting.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "numeric/wide_integer.h"
+#include "solver/gmp_words.h"
+#include "solver/modular_arithmetic.h"
+
+namespace gj {
+
+namespace {
+
+using modular::Modulus;
+using modular::Int128;
+
+// The widest integers the kernel takes: 8 words of two's complement. Every system the reader
+// accepts fits (its integers have at most 373 bits, the residual and the products 72 more).
+constexpr int kMostWords = 8;
+// Each prime is above 2^61: a digit adds at least this many bits to p^k.
+constexpr int kDigitBits = modular::kPrimeBits;
+
+std::size_t Cells(int rows, int columns) {
+  return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+}
+
+std::size_t Bits(const mpz_class& z) {
+  return sgn(z) == 0 ? 0 : mpz_sizeinbase(z.get_mpz_t(), 2);
+}
+
+// z in `words` words of two's complement (|z| < 2^(64 words - 1)).
+void ToWords(const mpz_class& z, std::span<std::uint64_t> out) {
+  const mpz_srcptr source = z.get_mpz_t();
+  const std::size_t size = mpz_size(source);
+  const mp_limb_t* limbs = mpz_limbs_read(source);
+  for (std::size_t k = 0; k < out.size(); ++k) out[k] = k < size ? limbs[k] : 0;
+  if (sgn(z) >= 0) return;
+  std::uint64_t carry = 1;
+  for (std::uint64_t& word : out) {
+    word = ~word + carry;
+    carry = carry != 0 && word == 0 ? 1 : 0;
+  }
+}
+
+// r -= sum of row[j] x[j] over the n values of x, r in A + 2 words. Each row[j] is in A words of
+// two's complement whose top word, read signed, stays below 2^58: the products of each lower
+// word are summed in 192 bits of their own (20 products of 126 bits), those of the top word in
+// 128 signed bits, and the carries are joined once.
+template <int A>
+inline void SubtractProducts(std::uint64_t* r, const std::uint64_t* row,
+                             std::span<const std::uint64_t> x) {
+  constexpr int W = A + 2;
+  std::array<Uint128, A> low{};
+  std::array<std::uint64_t, A> top{};
+  Int128 signedTop = 0;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    const std::uint64_t* a = row + j * A;
+    for (int k = 0; k < A - 1; ++k) {
+      top[k] += __builtin_add_overflow(low[k], Uint128{a[k]} * x[j], &low[k]) ? 1 : 0;
+    }
+    // x[j] < 2^62: a signed word, so that the product is one signed multiplication.
+    signedTop += Int128{static_cast<std::int64_t>(a[A - 1])} * static_cast<std::int64_t>(x[j]);
+  }
+  // The signed top sum in two's complement from word A - 1 up; the lower sums added to it.
+  std::array<std::uint64_t, W> sum{};
+  const auto topBits = static_cast<Uint128>(signedTop);
+  const std::uint64_t extension = signedTop < 0 ? ~std::uint64_t{0} : 0;
+  for (int k = A - 1; k < W; ++k) {
+    sum[k] = k == A - 1 ? static_cast<std::uint64_t>(topBits)
+             : k == A   ? static_cast<std::uint64_t>(topBits >> 64)
+                        : extension;
+  }
+  Uint128 carry = 0;
+  for (int k = 0; k < W; ++k) {
+    carry += sum[k];
+    if (k < A - 1) carry += static_cast<std::uint64_t>(low[k]);
+    if (k >= 1 && k - 1 < A - 1) carry += static_cast<std::uint64_t>(low[k - 1] >> 64);
+    if (k >= 2 && k - 2 < A - 1) carry += top[k - 2];
+    sum[k] = static_cast<std::uint64_t>(carry);
+    carry >>= 64;
+  }
+  std::uint64_t borrow = 0;
+  for (int k = 0; k < W; ++k) {
+    const std::uint64_t old = r[k];
+    const std::uint64_t word = sum[k];
+    r[k] = old - word - borrow;
+    borrow = old < word || (old == word && borrow != 0) ? 1 : 0;
+  }
+}
+
+// value / p for a multiple of p in two's complement, by Hensel's division from the low word up:
+// each quotient word clears the word it stands on.
+template <int W>
+inline void DivideExactly(std::uint64_t* value, std::uint64_t p, std::uint64_t inverse) {
+  std::uint64_t borrow = 0;
+  for (int k = 0; k < W; ++k) {
+    const std::uint64_t word = value[k];
+    const std::uint64_t s = word - borrow;
+    const std::uint64_t under = word < borrow ? 1 : 0;
+    const std::uint64_t q = s * inverse;
+    value[k] = q;
+    borrow = static_cast<std::uint64_t>((Uint128{q} * p) >> 64) + under;
+  }
+}
+
+}  // namespace
+
+bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a, int stride) {
+  factors_.resize(Cells(n, n));
+  rowOrder_.resize(static_cast<std::size_t>(n));
+  pivotInverses_.resize(static_cast<std::size_t>(n));
+  std::size_t widest = 1;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      widest =
+          std::max(widest, mpz_size(a[Cells(i, stride) + static_cast<std::size_t>(j)].get_mpz_t()));
+    }
+  }
+  // montgomery[k] = 2^(64 (k + 2)) mod p takes limb k to the Montgomery form of its place.
+  std::vector<std::uint64_t>& montgomery = limbFactors_;
+  montgomery.resize(std::max<std::size_t>(widest, kMostWords + 2));
+  montgomery[0] = m.RSquared();
+  for (std::size_t k = 1; k < montgomery.size(); ++k) {
+    montgomery[k] = m.Multiply(montgomery[k - 1], m.RSquared());
+  }
+  const auto at = [&](int row, int column) -> std::uint64_t& {
+    return factors_[Cells(row, n) + static_cast<std::size_t>(column)];
+  };
+  for (int i = 0; i < n; ++i) {
+    rowOrder_[static_cast<std::size_t>(i)] = i;
+    for (int j = 0; j < n; ++j) {
+      const mpz_srcptr z = a[Cells(i, stride) + static_cast<std::size_t>(j)].get_mpz_t();
+      const mp_limb_t* limbs = mpz_limbs_read(z);
+      std::uint64_t residue = 0;
+      for (std::size_t k = 0; k < mpz_size(z); ++k) {
+        residue = m.Add(residue, m.Reduce(Uint128{limbs[k]} * montgomery[k]));
+      }
+      at(i, j) = mpz_sgn(z) < 0 ? m.Negate(residue) : residue;
+    }
+  }
+  std::uint64_t determinant = m.One();
+  for (int j = 0; j < n; ++j) {
+    int pivot = j;
+    while (pivot < n && at(pivot, j) == 0) ++pivot;
+    if (pivot == n) return false;
+    if (pivot != j) {
+      for (int c = 0; c < n; ++c) std::swap(at(pivot, c), at(j, c));
+      std::swap(rowOrder_[static_cast<std::size_t>(pivot)], rowOrder_[static_cast<std::size_t>(j)]);
+      determinant = m.Negate(determinant);
+    }
+    determinant = m.Multiply(determinant, at(j, j));
+    const std::uint64_t inverse = m.Inverse(at(j, j));
+    pivotInverses_[static_cast<std::size_t>(j)] = inverse;
+    for (int r = j + 1; r < n; ++r) {
+      if (at(r, j) == 0) continue;
+      const std::uint64_t factor = m.Multiply(at(r, j), inverse);
+      at(r, j) = factor;
+      for (int c = j + 1; c < n; ++c) at(r, c) = m.Subtract(at(r, c), m.Multiply(factor, at(j, c)));
+    }
+  }
+  determinantResidue_ = m.FromMontgomery(determinant);
+  return true;
+}
+
+// sum - (products of a[j] and b[j], j in 0..count) modulo p, a Montgomery and b plain: four
+// products of residues below 2^62 stay below p 2^64, so one reduction serves four of them.
+inline std::uint64_t SubtractDotProduct(const Modulus& m, std::uint64_t sum, const std::uint64_t* a,
+                                        const std::uint64_t* b, int count) {
+  int j = 0;
+  for (; j + 4 <= count; j += 4) {
+    const Uint128 t = Uint128{a[j]} * b[j] + Uint128{a[j + 1]} * b[j + 1] +
+                      Uint128{a[j + 2]} * b[j + 2] + Uint128{a[j + 3]} * b[j + 3];
+    sum = m.Subtract(sum, m.Reduce(t));
+  }
+  for (; j < count; ++j) sum = m.Subtract(sum, m.Multiply(a[j], b[j]));
+  return sum;
+}
+
+// x = A^-1 r modulo p for the plain residues of r: forward through L in the row order, back
+// through U. Montgomery factors times plain residues give plain products.
+void PadicLifting::SolveDigit(const Modulus& m, int n, std::span<std::uint64_t> x) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint64_t* row = factors_.data() + Cells(i, n);
+    const std::uint64_t r =
+        residues_[static_cast<std::size_t>(rowOrder_[static_cast<std::size_t>(i)])];
+    forward_[static_cast<std::size_t>(i)] = SubtractDotProduct(m, r, row, forward_.data(), i);
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const std::uint64_t* row = factors_.data() + Cells(i, n);
+    const std::uint64_t sum = SubtractDotProduct(m, forward_[static_cast<std::size_t>(i)],
+                                                 row + i + 1, x.data() + i + 1, n - 1 - i);
+    x[static_cast<std::size_t>(i)] = m.Multiply(pivotInverses_[static_cast<std::size_t>(i)], sum);
+  }
+}
+
+template <int A>
+void PadicLifting::Lift(const Modulus& m, int n, int steps) {
+  constexpr int W = A + 2;
+  // plain[k] = 2^(64 k) mod p in the form that Reduce takes to a plain residue; plain[W] is
+  // 2^(64 W), which a negative value's words stand above.
+  std::array<std::uint64_t, W + 1> plain{};
+  plain[0] = m.One();
+  for (int k = 1; k <= W; ++k) plain[k] = m.Multiply(plain[k - 1], m.RSquared());
+  const std::uint64_t wrap = m.FromMontgomery(plain[W]);
+  const std::uint64_t p = m.Prime();
+  const std::uint64_t inverse = m.WordInverse();
+  for (int step = 0; step < steps; ++step) {
+    for (int i = 0; i < n; ++i) {
+      const std::uint64_t* r = residual_.data() + Cells(i, W);
+      std::uint64_t residue = 0;
+      for (int k = 0; k < W; ++k) residue = m.Add(residue, m.Reduce(Uint128{r[k]} * plain[k]));
+      if ((r[W - 1] >> 63) != 0) residue = m.Subtract(residue, wrap);
+      residues_[static_cast<std::size_t>(i)] = residue;
+    }
+    const std::span<std::uint64_t> x(digits_.data() + Cells(step, n), static_cast<std::size_t>(n));
+    SolveDigit(m, n, x);
+    for (int i = 0; i < n; ++i) {
+      std::uint64_t* r = residual_.data() + Cells(i, W);
+      SubtractProducts<A>(r, wideA_.data() + Cells(i, n * A), x);
+      DivideExactly<W>(r, p, inverse);
+    }
+  }
+}
+
+// The p-adic value of x(i) from its first `steps` digits.
+// Horner's rule in the limbs themselves, from the top digit: value = value p + digit.
+void PadicLifting::Padic(int n, int i, int steps, std::uint64_t prime, mpz_class& out) const {
+  // p^steps < 2^(64 steps): one limb per digit at most.
+  mp_limb_t* limbs = mpz_limbs_write(out.get_mpz_t(), std::max(steps, 1));
+  std::size_t size = 0;
+  for (int step = steps - 1; step >= 0; --step) {
+    std::uint64_t carry = digits_[Cells(step, n) + static_cast<std::size_t>(i)];
+    for (std::size_t k = 0; k < size; ++k) {
+      const Uint128 t = Uint128{limbs[k]} * prime + carry;
+      limbs[k] = static_cast<mp_limb_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    if (carry != 0) limbs[size++] = carry;
+  }
+  mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(size));
+}
+
+// x modulo p^steps from its digits, then the common denominator d and the numerators y. x(1) gives
+// d; for the others, d x(i) = y(i) d / det A is a numerator within the bound where d divides
+// det A, so its residue modulo the first p^short > 2^(numeratorBits + 1) suffices unless x(i) has
+// a factor of its denominator that d lacks, which a full reconstruction then adds.
+bool PadicLifting::Rebuild(int n, std::uint64_t prime, int steps, LiftingBounds bounds) {
+  const auto numeratorBits = static_cast<std::size_t>(std::ceil(bounds.numeratorBits));
+  const auto denominatorBits = static_cast<std::size_t>(std::ceil(bounds.denominatorBits));
+  const int shortSteps = std::min(steps, static_cast<int>((numeratorBits + 2) / kDigitBits) + 1);
+  mpz_ui_pow_ui(modulus_.get_mpz_t(), prime, static_cast<unsigned long>(steps));
+  mpz_ui_pow_ui(shortModulus_.get_mpz_t(), prime, static_cast<unsigned long>(shortSteps));
+  mpz_fdiv_q_2exp(halfModulus_.get_mpz_t(), shortModulus_.get_mpz_t(), 1);
+  numerators_.resize(static_cast<std::size_t>(n));
+  Padic(n, 0, steps, prime, padic_);
+  if (!reconstruction_.Reconstruct(padic_, modulus_, numeratorBits, denominatorBits)) {
+    return false;
+  }
+  denominator_ = reconstruction_.Denominator();
+  numerators_[0] = reconstruction_.Numerator();
+  for (int i = 1; i < n; ++i) {
+    mpz_class& y = numerators_[static_cast<std::size_t>(i)];
+    Padic(n, i, shortSteps, prime, padic_);
+    mpz_mul(product_.get_mpz_t(), denominator_.get_mpz_t(), padic_.get_mpz_t());
+    mpz_fdiv_r(y.get_mpz_t(), product_.get_mpz_t(), shortModulus_.get_mpz_t());
+    if (y > halfModulus_) y -= shortModulus_;
+    if (Bits(y) <= numeratorBits) continue;
+    Padic(n, i, steps, prime, padic_);
+    mpz_mul(product_.get_mpz_t(), denominator_.get_mpz_t(), padic_.get_mpz_t());
+    mpz_fdiv_r(product_.get_mpz_t(), product_.get_mpz_t(), modulus_.get_mpz_t());
+    if (!reconstruction_.Reconstruct(product_, modulus_, numeratorBits, denominatorBits)) {
+      return false;
+    }
+    const mpz_class& factor = reconstruction_.Denominator();
+    for (int k = 0; k < i; ++k) numerators_[static_cast<std::size_t>(k)] *= factor;
+    denominator_ *= factor;
+    y = reconstruction_.Numerator();
+  }
+  return true;
+}
+
+bool PadicLifting::Check(int n, std::span<const mpz_class> a, int stride,
+                         std::span<const mpz_class> b) {
+  for (int i = 0; i < n; ++i) {
+    mpz_set_ui(sum_.get_mpz_t(), 0);
+    for (int j = 0; j < n; ++j) {
+      mpz_addmul(sum_.get_mpz_t(), a[Cells(i, stride) + static_cast<std::size_t>(j)].get_mpz_t(),
+                 numerators_[static_cast<std::size_t>(j)].get_mpz_t());
+    }
+    mpz_mul(product_.get_mpz_t(), denominator_.get_mpz_t(),
+            b[static_cast<std::size_t>(i)].get_mpz_t());
+    if (sum_ != product_) return false;
+  }
+  return true;
+}
+
+LiftingOutcome PadicLifting::Solve(int n, std::span<const mpz_class> a, int stride,
+                                   std::span<const mpz_class> b, std::uint64_t prime,
+                                   LiftingBounds bounds, int steps) {
+  const Modulus m(prime);
+  std::size_t bitsA = 0;
+  std::size_t bitsB = 0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      bitsA = std::max(bitsA, Bits(a[Cells(i, stride) + static_cast<std::size_t>(j)]));
+    }
+    bitsB = std::max(bitsB, Bits(b[static_cast<std::size_t>(i)]));
+  }
+  // A in words whose top one, signed, stays below 2^58. |r| stays below |B| + 2 n |A| and
+  // r - A digit below that plus n |A| p, 2^(bits + 7 + 62): two words more than A's hold it.
+  const std::size_t matrixWords =
+      std::max((bitsA + 6 + 63) / 64, (std::max(bitsB, bitsA + 7) + 65 + 63) / 64 - 2);
+  if (matrixWords + 2 > kMostWords) return LiftingOutcome::Failed;
+  if (!Factor(m, n, a, stride)) return LiftingOutcome::ZeroDeterminant;
+  if (steps == 0) {
+    steps = static_cast<int>(
+        std::ceil((bounds.numeratorBits + bounds.denominatorBits + 2) / kDigitBits));
+  }
+  const std::size_t words = matrixWords + 2;
+  wideA_.resize(Cells(n, n) * matrixWords);
+  residual_.resize(static_cast<std::size_t>(n) * words);
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      ToWords(a[Cells(i, stride) + static_cast<std::size_t>(j)],
+              std::span(wideA_.data() + (Cells(i, n) + static_cast<std::size_t>(j)) * matrixWords,
+                        matrixWords));
+    }
+    ToWords(b[static_cast<std::size_t>(i)],
+            std::span(residual_.data() + static_cast<std::size_t>(i) * words, words));
+  }
+  digits_.resize(Cells(steps, n));
+  residues_.resize(static_cast<std::size_t>(n));
+  forward_.resize(static_cast<std::size_t>(n));
+  switch (matrixWords) {
+    case 1:
+      Lift<1>(m, n, steps);
+      break;
+    case 2:
+      Lift<2>(m, n, steps);
+      break;
+    case 3:
+      Lift<3>(m, n, steps);
+      break;
+    case 4:
+      Lift<4>(m, n, steps);
+      break;
+    case 5:
+      Lift<5>(m, n, steps);
+      break;
+    default:
+      Lift<kMostWords - 2>(m, n, steps);
+      break;
+  }
+  if (!Rebuild(n, prime, steps, bounds) || !Check(n, a, stride, b)) return LiftingOutcome::Failed;
+  return LiftingOutcome::Solved;
+}
+
+}  // namespace gj

@@ -1,0 +1,149 @@
+// The p-adic lifting and the rational reconstruction against GMP's rationals: the lifting's
+// answer solves the system exactly, and a reconstruction that the bounds do not cover is refused
+// by the check over the integers, which sends the solver to its other path.
+#include "solver/padic_lifting.h"
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver/modular_arithmetic.h"
+#include "solver/rational_reconstruction.h"
+
+namespace gj {
+namespace {
+
+struct FractionCase {
+  long long numerator;
+  long long denominator;
+};
+
+class RationalReconstructionTest : public testing::TestWithParam<FractionCase> {};
+
+// n / d modulo 2^k M for several sizes of M: found whenever the bounds cover it.
+TEST_P(RationalReconstructionTest, FindsTheFractionWithinTheBounds) {
+  mpq_class fraction(mpz_class(std::to_string(GetParam().numerator)),
+                     mpz_class(std::to_string(GetParam().denominator)));
+  fraction.canonicalize();
+  const mpz_class& n = fraction.get_num();
+  const mpz_class& d = fraction.get_den();
+  RationalReconstruction reconstruction;
+  for (const unsigned long power : {70ul, 130ul, 400ul, 1500ul}) {
+    mpz_class modulus;
+    mpz_ui_pow_ui(modulus.get_mpz_t(), modular::kPrimes[0], power / 61 + 1);
+    mpz_class inverse;
+    ASSERT_NE(mpz_invert(inverse.get_mpz_t(), d.get_mpz_t(), modulus.get_mpz_t()), 0);
+    mpz_class u = n * inverse;
+    mpz_fdiv_r(u.get_mpz_t(), u.get_mpz_t(), modulus.get_mpz_t());
+    const std::size_t bits = (mpz_sizeinbase(modulus.get_mpz_t(), 2) - 2) / 2;
+    if (bits < std::max(mpz_sizeinbase(n.get_mpz_t(), 2), mpz_sizeinbase(d.get_mpz_t(), 2))) {
+      continue;  // the bounds do not cover this fraction
+    }
+    ASSERT_TRUE(reconstruction.Reconstruct(u, modulus, bits, bits)) << power;
+    EXPECT_EQ(mpq_class(reconstruction.Numerator(), reconstruction.Denominator()), fraction);
+    EXPECT_GT(reconstruction.Denominator(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fractions, RationalReconstructionTest,
+    testing::Values(FractionCase{0, 1}, FractionCase{1, 1}, FractionCase{-1, 1}, FractionCase{5, 7},
+                    FractionCase{-123456789, 1000000007}, FractionCase{9223372036854775807, 3},
+                    FractionCase{-3, 9223372036854775807},
+                    FractionCase{4611686018427387847, 4611686018427387847 - 2}));
+
+TEST(RationalReconstruction, RefusesAResidueThatNoFractionWithinTheBoundsGives) {
+  // 1/3 needs a denominator of 2 bits; with 1 bit allowed nothing fits.
+  const mpz_class modulus(1000003);
+  RationalReconstruction reconstruction;
+  const mpz_class third(666669);  // 3 x 666669 = 2000007 = 1 (mod 1000003)
+  EXPECT_TRUE(reconstruction.Reconstruct(third, modulus, 9, 9));
+  EXPECT_EQ(reconstruction.Denominator(), 3);
+  EXPECT_FALSE(reconstruction.Reconstruct(third, modulus, 9, 1));
+}
+
+// A seeded regular system of 20-digit integers (n x (n + 1), B last).
+std::vector<mpz_class> SeededIntegers(int n, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::vector<mpz_class> system;
+  for (int k = 0; k < n * (n + 1); ++k) {
+    mpz_class value(static_cast<unsigned long>(random()));
+    value *= static_cast<unsigned long>(random() % 100);
+    system.push_back(random() % 2 == 0 ? mpz_class(-value) : value);
+  }
+  return system;
+}
+
+std::vector<mpz_class> RightSide(const std::vector<mpz_class>& system, int n) {
+  std::vector<mpz_class> b;
+  for (int i = 0; i < n; ++i) b.push_back(system[static_cast<std::size_t>(i * (n + 1) + n)]);
+  return b;
+}
+
+// log2 of the product of the rows' norms, raised a little.
+double RowBits(const std::vector<mpz_class>& system, int n, int columns) {
+  double bits = 0;
+  for (int i = 0; i < n; ++i) {
+    mpz_class sum = 0;
+    for (int j = 0; j < columns; ++j) {
+      const mpz_class& v = system[static_cast<std::size_t>(i * (n + 1) + j)];
+      sum += v * v;
+    }
+    bits += 0.5 * static_cast<double>(mpz_sizeinbase(sum.get_mpz_t(), 2)) + 1;
+  }
+  return bits;
+}
+
+TEST(PadicLifting, SolvesExactlyWithinTheBounds) {
+  for (int n = 1; n <= 20; n += 3) {
+    SCOPED_TRACE(n);
+    const std::vector<mpz_class> system = SeededIntegers(n, static_cast<std::uint64_t>(n));
+    const std::vector<mpz_class> b = RightSide(system, n);
+    PadicLifting lifting;
+    const LiftingBounds bounds{RowBits(system, n, n + 1), RowBits(system, n, n)};
+    ASSERT_EQ(lifting.Solve(n, system, n + 1, b, modular::kPrimes[0], bounds),
+              LiftingOutcome::Solved);
+    for (int i = 0; i < n; ++i) {
+      mpz_class sum = 0;
+      for (int j = 0; j < n; ++j) {
+        sum += system[static_cast<std::size_t>(i * (n + 1) + j)] *
+               lifting.Numerators()[static_cast<std::size_t>(j)];
+      }
+      EXPECT_EQ(sum, lifting.Denominator() * b[static_cast<std::size_t>(i)]);
+    }
+  }
+}
+
+// Too few p-adic digits: the reconstruction finds a fraction that is not x (or none), and the
+// check over the integers refuses it.
+TEST(PadicLifting, RefusesAnAnswerThatTheDigitsDoNotCover) {
+  constexpr int n = 8;
+  const std::vector<mpz_class> system = SeededIntegers(n, 5);
+  const std::vector<mpz_class> b = RightSide(system, n);
+  PadicLifting lifting;
+  const LiftingBounds bounds{RowBits(system, n, n + 1), RowBits(system, n, n)};
+  for (int steps = 1; steps <= 4; ++steps) {
+    EXPECT_EQ(lifting.Solve(n, system, n + 1, b, modular::kPrimes[0], bounds, steps),
+              LiftingOutcome::Failed)
+        << steps;
+  }
+}
+
+TEST(PadicLifting, TellsADeterminantOfZeroModuloThePrime) {
+  const mpz_class p(static_cast<unsigned long>(modular::kPrimes[0]));
+  const std::vector<mpz_class> system = {p, 0, 1, 0, 1, 1};
+  PadicLifting lifting;
+  EXPECT_EQ(lifting.Solve(2, system, 3, RightSide(system, 2), modular::kPrimes[0], {70, 70}),
+            LiftingOutcome::ZeroDeterminant);
+  EXPECT_EQ(lifting.Solve(2, system, 3, RightSide(system, 2), modular::kPrimes[1], {70, 70}),
+            LiftingOutcome::Solved);
+  EXPECT_EQ(lifting.DeterminantResidue(), modular::kPrimes[0] % modular::kPrimes[1]);
+}
+
+}  // namespace
+}  // namespace gj
