@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/subcommands.h"
+#include "bytes/shown_text.h"
 #include "bytes/write_all.h"
 #include "data/data_file.h"
 #include "data/system_stream.h"
@@ -71,7 +73,7 @@ std::string FormatReason(const SystemRead& read) {
       reason = RefusedTokenReason(read);
       break;
     case ReadProblem::OrderOutOfRange:
-      reason = "the order " + read.token + " (read as " + std::to_string(read.order) +
+      reason = "the order " + EscapedText(read.token) + " (read as " + std::to_string(read.order) +
                ") is outside " + std::to_string(MinRows) + " to " + std::to_string(MaxRows);
       break;
     case ReadProblem::DataEnded:
@@ -83,6 +85,8 @@ std::string FormatReason(const SystemRead& read) {
     case ReadProblem::TooManyRows:
       reason = "more than " + std::to_string(read.order) + " rows";
       break;
+    case ReadProblem::FileChanged:  // read without its lock: no line to name
+      return "the file changed while it was read";
     case ReadProblem::OrderTooLong:
     case ReadProblem::ValueTooLong: {
       const std::size_t limit =
@@ -106,9 +110,13 @@ void WriteMessage(int errorFd, std::string_view name, std::string_view message) 
   (void)WriteAll(errorFd, line);
 }
 
-std::string_view DisplayName(std::string_view operand) {
-  return operand == kStandardInputOperand ? kStandardInputName : operand;
+// The operand as the messages and the headings name it: no byte of a file name reaches the
+// terminal as it is where it could steer it.
+std::string DisplayName(std::string_view operand) {
+  return operand == kStandardInputOperand ? std::string(kStandardInputName) : ShownName(operand);
 }
+
+constexpr std::string_view kUnlockedWarning = "read without its lock (another process holds it)";
 
 // The operand's system, read with every rule of R, or of the rows form; each "-" takes the next
 // system of standard input.
@@ -157,11 +165,11 @@ FileOutcome ReadOutcome(const SystemRead& read) {
 
 }  // namespace
 
-FileOutput::FileOutput(OutputBuffer& output, int errorFd, std::string_view name, bool heading,
+FileOutput::FileOutput(OutputBuffer& output, int errorFd, std::string name, bool heading,
                        bool firstBlock, bool quiet)
     : output_(output),
       errorFd_(errorFd),
-      name_(name),
+      name_(std::move(name)),
       heading_(heading),
       firstBlock_(firstBlock),
       quiet_(quiet) {}
@@ -217,6 +225,8 @@ class CommandRun {
       PutIntoSystem(read, workspace_.RowCount, workspace_.AugmentedMatrix);
       FileJob job(options_, read, workspace_, exactSolver_);
       outcome = options_.command->handler(job, file);
+      // The system came whole from a read without the lock, of a file that held still meanwhile.
+      if (read.unlocked) file.Warn(kUnlockedWarning);
       if (read.textAfterNumberLine != 0) {
         file.Warn("line " + std::to_string(read.textAfterNumberLine) +
                   ": text after the number is ignored" + std::string(kRowsHint));
@@ -271,10 +281,7 @@ ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
 }
 
 std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.append("'").append(text).append("'");
-  return quoted;
+  return QuotedText(text);
 }
 
 void ReportWriteError(int errorFd, int error) {

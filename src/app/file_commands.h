@@ -64,7 +64,9 @@ inline FileOutcome FileFailed(std::string message) {
 // The name that the messages and the usage lines start with.
 inline constexpr std::string_view kProgramName = "gaussjordan";
 
-// 'text', as the messages quote what was given.
+// 'text', as the messages quote what was given (a token, an argument), with each byte that could
+// steer a terminal escaped (QuotedText of bytes/shown_text.h); a file name is shown as ShownName
+// gives it. Every quote of the commands' messages goes through here.
 std::string Quoted(std::string_view text);
 
 // The operand that names standard input, and how it is named in the output.
@@ -78,9 +80,10 @@ inline constexpr int kExitSomeFileFailed = 1;
 // more than one file is done, and warnings on standard error.
 class FileOutput {
  public:
-  // With quiet, no warning line is written; the line of a failure always is.
-  FileOutput(OutputBuffer& output, int errorFd, std::string_view name, bool heading,
-             bool firstBlock, bool quiet);
+  // `name` as the messages show it (ShownName). With quiet, no warning line is written; the line
+  // of a failure always is.
+  FileOutput(OutputBuffer& output, int errorFd, std::string name, bool heading, bool firstBlock,
+             bool quiet);
   // The result's target; the heading goes first, at the first use.
   TextTarget& Result();
   // "gaussjordan: NAME: warning: text" on standard error, after what went before on standard
@@ -93,7 +96,7 @@ class FileOutput {
  private:
   OutputBuffer& output_;
   int errorFd_;
-  std::string_view name_;
+  std::string name_;
   bool heading_;
   bool firstBlock_;
   bool quiet_;

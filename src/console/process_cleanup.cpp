@@ -17,6 +17,8 @@ namespace gj {
 namespace {
 
 constexpr std::string_view kInterruptNotice = "^C\r\n";
+// The fault handlers' own stack: a fault may come from a stack that has no room left.
+constexpr std::size_t kFaultStackSize = 64 * 1024;
 
 // What the handlers need, kept where they can reach it; they use write(2) and tcsetattr on it only.
 struct CleanupState {
@@ -27,6 +29,10 @@ struct CleanupState {
   struct sigaction previousPipe {};
   struct sigaction previousFileSize {};
   std::terminate_handler previousTerminate = nullptr;
+  // Of each fault signal, by its number.
+  std::array<struct sigaction, NSIG> previousFault{};
+  bool ownFaultStack = false;
+  alignas(16) std::array<char, kFaultStackSize> faultStack{};
 };
 
 CleanupState cleanup;
@@ -51,6 +57,18 @@ void OnTerminatingSignal(int signal) {
   raise(signal);  // delivered when the handler returns and the signal is unblocked
 }
 
+// Clean up, then the signal once more under the action that was there before (the default, in the
+// program): a real fault comes again as the instruction runs again, a raised one when the handler
+// returns, and either ends the program as it would have.
+void OnFault(int signal) {
+  RemoveTemporaryFile();
+  RestoreTerminal();
+  struct sigaction& previous = cleanup.previousFault[static_cast<std::size_t>(signal)];
+  if (previous.sa_handler == SIG_IGN) previous.sa_handler = SIG_DFL;
+  sigaction(signal, &previous, nullptr);
+  raise(signal);
+}
+
 [[noreturn]] void OnTerminate() {
   RemoveTemporaryFile();
   RestoreTerminal();
@@ -72,6 +90,35 @@ void InstallEndingHandler(int signal) {
                  cleanup.previousEnding[static_cast<std::size_t>(signal)]);
 }
 
+void InstallFaultHandlers() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t own{};
+    own.ss_sp = cleanup.faultStack.data();
+    own.ss_size = cleanup.faultStack.size();
+    cleanup.ownFaultStack = sigaltstack(&own, nullptr) == 0;
+  }
+  for (const int signal : kFaultSignals) {
+    struct sigaction action {};
+    action.sa_handler = OnFault;
+    action.sa_flags = SA_ONSTACK;
+    action.sa_mask = EndingSignals();
+    sigaction(signal, &action, &cleanup.previousFault[static_cast<std::size_t>(signal)]);
+  }
+}
+
+void RemoveFaultHandlers() {
+  for (const int signal : kFaultSignals) {
+    sigaction(signal, &cleanup.previousFault[static_cast<std::size_t>(signal)], nullptr);
+  }
+  if (cleanup.ownFaultStack) {
+    stack_t none{};
+    none.ss_flags = SS_DISABLE;
+    sigaltstack(&none, nullptr);
+    cleanup.ownFaultStack = false;
+  }
+}
+
 void RemoveEndingHandler(int signal) {
   if (signal >= NSIG) return;
   sigaction(signal, &cleanup.previousEnding[static_cast<std::size_t>(signal)], nullptr);
@@ -86,6 +133,7 @@ void InstallExitHandlers(int outputFd) {
   InstallHandler(SIGPIPE, SIG_IGN, cleanup.previousPipe);
   // A file size limit shows as a failed write (EFBIG), like a full disk, not as the end.
   InstallHandler(SIGXFSZ, SIG_IGN, cleanup.previousFileSize);
+  InstallFaultHandlers();
   cleanup.previousTerminate = std::set_terminate(OnTerminate);
 }
 
@@ -93,6 +141,7 @@ void RemoveExitHandlers() {
   ForEachEndingSignal(RemoveEndingHandler);
   sigaction(SIGPIPE, &cleanup.previousPipe, nullptr);
   sigaction(SIGXFSZ, &cleanup.previousFileSize, nullptr);
+  RemoveFaultHandlers();
   std::set_terminate(cleanup.previousTerminate);
   cleanup.outputFd = STDOUT_FILENO;
   cleanup.outputIsTerminal = false;

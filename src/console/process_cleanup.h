@@ -6,8 +6,10 @@
 // signal (SIGTERM, SIGHUP, SIGQUIT, SIGALRM, the real-time ones, ...: process/ending_signals.h)
 // restores and then ends the program through the signal itself; in raw mode on a terminal a line
 // end comes first, so that the cursor is at the start of a fresh line. A closed pipe and a file
-// size limit show as failed writes (SIGPIPE and SIGXFSZ are ignored). An uncaught exception
-// restores before the program aborts.
+// size limit show as failed writes (SIGPIPE and SIGXFSZ are ignored). A fault signal (SIGABRT,
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) is never held; its handler runs on a stack of
+// its own, removes the temporary file, restores the terminal and lets the signal end the program
+// by its default action. An uncaught exception restores before the program aborts.
 
 namespace gj {
 

@@ -15,9 +15,13 @@ namespace gj {
 namespace {
 
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
-// A writer that finds the name taken over by another writer's new file each time it is granted
-// the lock opens it again, up to this many times.
+// A writer that finds the name taken over by another writer's file each time it opens it or is
+// granted the lock opens it again, up to this many times.
 constexpr int kOpenAttempts = 64;
+
+// The outcome of one way of writing: 0 or the error number; none when the name turned out to hold
+// another file than the one found, so that the write starts again from the probe.
+using Attempt = std::optional<int>;
 
 // Closes the descriptor written through: the write's error, else the close's (0 when neither
 // failed).
@@ -31,55 +35,73 @@ int WriteDirectly(Descriptor& fd, std::string_view content) {
   return CloseAfter(fd, WriteAll(fd.Get(), content) ? 0 : errno);
 }
 
-int WriteTemporary(TemporaryFile& file, std::string_view content) {
-  if (!WriteAll(file.Fd(), content)) return errno;
-  return file.Commit();
+std::function<void()> At(const WriteStepHook& hook, WriteStep step) {
+  if (!hook) return {};
+  return [&hook, step] { hook(step); };
 }
 
-// A new file gets the bits of a plain create, with the directory's default access list.
-int WriteNewFile(const std::string& path, std::string_view content, TemporaryNaming naming) {
-  const OpenedPlace made = OpenPlace(path);
-  if (made.error != 0) return made.error;
-  TemporaryFile file(made.place.directory.Get(), made.place.name, kPlainCreateMode, naming);
+// A new file gets the bits of a plain create, with the directory's default access list, and its
+// name only once it is whole.
+Attempt WriteNewFile(const FilePlace& place, std::string_view content, TemporaryNaming naming,
+                     const WriteStepHook& hook) {
+  TemporaryFile file(place.directory.Get(), place.name, kPlainCreateMode, naming);
   if (!file.Created()) return file.CreateError();
-  return WriteTemporary(file, content);
+  if (!WriteAll(file.Fd(), content)) return errno;
+  const int error = file.Commit(Placing::kNewName, At(hook, WriteStep::kBeforeLink));
+  if (error == EEXIST) return std::nullopt;
+  return error;
 }
 
-// Only in the directory that holds the open file, under its name there, and only when the new
-// file can be given everything that makes it the same file to its users: 0 when done, or the
-// error number of the write; nothing when not tried, because it would change the file.
+// Only in the directory that holds the open file, under its name there, where that directory lets
+// the temporary name be removed again, and only when the new file can be given everything that
+// makes it the same file to its users: 0 when done, or the error number of the write; nothing
+// when not tried, because it would change the file or could leave a name behind.
 std::optional<int> ReplaceByRename(const OpenedTarget& target, std::string_view content,
-                                   TemporaryNaming naming) {
+                                   TemporaryNaming naming, const WriteStepHook& hook) {
   if (target.status.st_nlink != 1) return std::nullopt;
   const std::optional<FilePlace> place = PlaceOf(target.fd.Get());
-  if (!place) return std::nullopt;
+  if (!place || !CanRemoveNames(place->directory.Get())) return std::nullopt;
   TemporaryFile file(place->directory.Get(), place->name, kPrivateMode, naming);
   if (!file.Created() || !GiveIdentity(file.Fd(), target.fd.Get(), target.status)) {
     return std::nullopt;
   }
-  return WriteTemporary(file, content);
+  if (!WriteAll(file.Fd(), content)) return errno;
+  return file.Commit(Placing::kReplace, At(hook, WriteStep::kBeforeRename));
 }
 
 // The lock is held until the file is replaced or rewritten: it goes with the target's descriptor.
-int WriteLocked(OpenedTarget& target, std::string_view content, TemporaryNaming naming) {
+Attempt WriteExisting(OpenedTarget& target, const std::string& path, std::string_view content,
+                      TemporaryNaming naming, const WriteStepHook& hook) {
+  if (!S_ISREG(target.status.st_mode)) return WriteDirectly(target.fd, content);
+  // Before any signal is held: the wait ends in time, and a signal still ends the program.
+  if (LockFile(target.fd.Get(), FileLock::kExclusive) == LockOutcome::kHeldElsewhere) {
+    return EWOULDBLOCK;
+  }
+  if (!StillNamed(path, target.fd.Get())) return std::nullopt;
   // Another writer may have changed the links while this one waited.
   if (fstat(target.fd.Get(), &target.status) != 0) return errno;
-  const std::optional<int> renamed = ReplaceByRename(target, content, naming);
-  const int error = renamed ? *renamed : RewriteInPlace(target.fd.Get(), target.readable, content);
-  return CloseAfter(target.fd, error);
+  const std::optional<int> renamed = ReplaceByRename(target, content, naming, hook);
+  return renamed ? *renamed : RewriteInPlace(target.fd.Get(), target.readable, content);
 }
 
 }  // namespace
 
-int WriteFileSafely(const std::string& path, std::string_view content, TemporaryNaming naming) {
+int WriteFileSafely(const std::string& path, std::string_view content, TemporaryNaming naming,
+                    const WriteStepHook& atStep) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    OpenedTarget target = OpenTarget(path);
-    if (target.newName) return WriteNewFile(path, content, naming);
-    if (target.error != 0) return target.error;
-    if (!S_ISREG(target.status.st_mode)) return WriteDirectly(target.fd, content);
-    // Before any signal is held: a wait for another writer can be interrupted.
-    LockFile(target.fd.Get(), FileLock::kExclusive);
-    if (StillNamed(path, target.fd.Get())) return WriteLocked(target, content, naming);
+    OpenedTarget target = OpenTarget(path, At(atStep, WriteStep::kBeforeOpen));
+    Attempt outcome;
+    if (target.newName) {
+      outcome = WriteNewFile(target.place, content, naming, atStep);
+    } else if (target.changed) {
+      continue;
+    } else if (target.error != 0) {
+      return target.error;
+    } else {
+      outcome = WriteExisting(target, path, content, naming, atStep);
+    }
+    if (outcome != 0) RemoveCreated(target);
+    if (outcome) return CloseAfter(target.fd, *outcome);
   }
   return EAGAIN;
 }

@@ -1,9 +1,17 @@
 #include "data/data_file.h"
 
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "bytes/control_bytes.h"
 #include "data/rows_file.h"
@@ -140,6 +148,73 @@ bool ReadValue(TextSource& source, SystemRead& read, LongTokens longTokens) {
   return true;
 }
 
+// What moves when a file is written: its size and its change time.
+struct FileChange {
+  off_t size = 0;
+  timespec changed{};
+  bool operator==(const FileChange& other) const {
+    return size == other.size && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+std::optional<FileChange> ChangeOf(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return std::nullopt;
+  return FileChange{status.st_size, status.st_ctim};
+}
+
+// A file system may keep its times in steps of a clock tick, so a change within the last few
+// milliseconds may be followed by another one that keeps the same time: such a file is read again
+// a moment later.
+constexpr std::chrono::milliseconds kSettleTime{10};
+constexpr std::chrono::milliseconds kRereadPause{15};
+
+bool Settled(const FileChange& change) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto age = std::chrono::seconds(now.tv_sec - change.changed.tv_sec) +
+                   std::chrono::nanoseconds(now.tv_nsec - change.changed.tv_nsec);
+  // A time ahead of this clock (another machine's file system) cannot be judged so.
+  return age < std::chrono::nanoseconds::zero() || age >= kSettleTime;
+}
+
+// How a file is read: its form and what becomes of a long token.
+struct ReadRules {
+  SystemForm form;
+  LongTokens longTokens;
+};
+
+// One read of the whole file from its start.
+SystemRead ReadFromStart(int fd, ReadRules rules, const std::function<void()>& afterBlock) {
+  FileSource again;
+  if (lseek(fd, 0, SEEK_SET) != 0) {
+    SystemRead read;
+    read.problem = ReadProblem::ReadFailed;
+    read.error = errno;
+    return read;
+  }
+  again.Borrow(fd);
+  again.WatchBlocks(afterBlock);
+  return ReadSystem(again, rules.form, rules.longTokens);
+}
+
+SystemRead ReadUnlocked(const FileSource& file, ReadRules rules,
+                        const std::function<void()>& afterBlock) {
+  for (int attempt = 0; attempt <= kUnlockedRereads; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kRereadPause);
+    const std::optional<FileChange> before = ChangeOf(file.Fd());
+    SystemRead read = ReadFromStart(file.Fd(), rules, afterBlock);
+    const std::optional<FileChange> after = ChangeOf(file.Fd());
+    read.unlocked = true;
+    if (before && after && *before == *after && Settled(*before)) return read;
+  }
+  SystemRead changed;
+  changed.problem = ReadProblem::FileChanged;
+  changed.unlocked = true;
+  return changed;
+}
+
 }  // namespace
 
 SystemRead ReadSystem(TextSource& source, LongTokens longTokens) {
@@ -162,7 +237,8 @@ SystemRead ReadSystem(FileSource& file, SystemForm form, LongTokens longTokens) 
   return read;
 }
 
-SystemRead ReadSystemFile(const std::string& path, SystemForm form, LongTokens longTokens) {
+SystemRead ReadSystemFile(const std::string& path, SystemForm form, LongTokens longTokens,
+                          const std::function<void()>& afterBlock) {
   FileSource file;
   if (!file.Open(path)) {
     SystemRead read;
@@ -170,6 +246,7 @@ SystemRead ReadSystemFile(const std::string& path, SystemForm form, LongTokens l
     read.error = file.OpenError();
     return read;
   }
+  if (file.Unlocked()) return ReadUnlocked(file, {form, longTokens}, afterBlock);
   return ReadSystem(file, form, longTokens);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/file_source.h"
@@ -36,9 +37,15 @@ SystemRead ReadSystem(TextSource& source, LongTokens longTokens = LongTokens::Re
 SystemRead ReadSystem(FileSource& file, SystemForm form = SystemForm::DataFile,
                       LongTokens longTokens = LongTokens::Refuse);
 // Opens the named file for reading only, reads it and closes it; OpenFailed with errno when it
-// cannot be opened (EISDIR for a directory).
+// cannot be opened (EISDIR for a directory). A file whose lock another process holds for the
+// whole wait (data/file_lock.h) is read without it, `unlocked` set: since a rewrite in place may
+// be under way then, its size and change time are compared before and after the read, and it is
+// read again while they move, up to kUnlockedRereads times; if they still move, the read fails
+// with FileChanged. `afterBlock`, a test's seam, is called after each block of an unlocked read.
+inline constexpr int kUnlockedRereads = 5;
 SystemRead ReadSystemFile(const std::string& path, SystemForm form = SystemForm::DataFile,
-                          LongTokens longTokens = LongTokens::Refuse);
+                          LongTokens longTokens = LongTokens::Refuse,
+                          const std::function<void()>& afterBlock = {});
 
 // The file's content for the system of order n: the order, then A row by row and B, each value
 // in floating-point notation of width 17, every line ending in CR LF.

@@ -35,11 +35,14 @@ ReadOpen OpenForReading(const std::string& path) {
 bool FileSource::Open(const std::string& path) {
   Close();
   readError_ = 0;
+  unlocked_ = false;
   ReadOpen opened = OpenForReading(path);
   openError_ = opened.error;
   if (!opened.fd.Valid()) return false;
   // A writer's rewrite in place is waited for, not read half done.
-  if (opened.regular) LockFile(opened.fd.Get(), FileLock::kShared);
+  if (opened.regular) {
+    unlocked_ = LockFile(opened.fd.Get(), FileLock::kShared) == LockOutcome::kHeldElsewhere;
+  }
   owned_ = std::move(opened.fd);
   fd_ = owned_.Get();
   return true;
@@ -49,6 +52,7 @@ void FileSource::Borrow(int fd) {
   Close();
   readError_ = 0;
   openError_ = 0;
+  unlocked_ = false;
   fd_ = fd;
 }
 
@@ -62,7 +66,10 @@ std::string_view FileSource::Refill() {
   if (fd_ < 0) return {};
   while (true) {
     const ssize_t count = read(fd_, block_.data(), block_.size());
-    if (count > 0) return {block_.data(), static_cast<std::size_t>(count)};
+    if (count > 0) {
+      if (afterBlock_) afterBlock_();
+      return {block_.data(), static_cast<std::size_t>(count)};
+    }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) readError_ = errno;
     return {};

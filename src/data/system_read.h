@@ -51,6 +51,7 @@ enum class ReadProblem : std::uint8_t {
   OrderOutOfRange,  // the order, as read, lies outside 2..20
   ValueRefused,     // a value's token is not a number (`conversion` says why)
   DataEnded,        // the data ended before the order, or before the last value
+  FileChanged,      // read without its lock, the file changed during every read of it
   // A value's token, or a field of the rows form, longer than a number token may be; `token`
   // holds its first characters. The menu's R reads those instead (LongTokens::Cut).
   ValueTooLong,
@@ -93,6 +94,8 @@ struct SystemRead {
   ConversionStatus conversion = ConversionStatus::Ok;
   std::size_t rowNumbers = 0;  // the numbers on the row of RowLength
   int error = 0;               // errno of OpenFailed and ReadFailed
+  // Another process held the file's lock for the whole wait: the file was read without it.
+  bool unlocked = false;
   // Of the data file's form: the first line read that holds more after its number than blanks
   // and tabs (0 for none), and whether the order's line holds a comma or more than one number.
   // Both say that the file may be written as rows.

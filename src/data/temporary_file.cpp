@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -90,6 +92,14 @@ void SyncDirectory(int directoryFd) {
 
 }  // namespace
 
+bool CanRemoveNames(int directoryFd) {
+  constexpr auto kKeepsNames = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+  struct statx status {};
+  // A directory whose attributes cannot be had is taken as an ordinary one.
+  if (statx(directoryFd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &status) != 0) return true;
+  return (status.stx_attributes & status.stx_attributes_mask & kKeepsNames) == 0;
+}
+
 TemporaryFile::TemporaryFile(int directoryFd, std::string targetName, mode_t mode,
                              TemporaryNaming naming)
     : directoryFd_(directoryFd), targetName_(std::move(targetName)) {
@@ -110,6 +120,10 @@ bool TemporaryFile::CreateUnnamed(mode_t mode) {
 }
 
 void TemporaryFile::CreateNamed(mode_t mode) {
+  if (!CanRemoveNames(directoryFd_)) {
+    errno = EPERM;
+    return;
+  }
   name_ = ClaimName(directoryFd_, targetName_, [this, mode](const std::string& name) {
     fd_ = Descriptor(
         openat(directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
@@ -118,6 +132,10 @@ void TemporaryFile::CreateNamed(mode_t mode) {
 }
 
 bool TemporaryFile::GiveName() {
+  if (!CanRemoveNames(directoryFd_)) {
+    errno = EPERM;
+    return false;
+  }
   const std::string link = OwnDescriptorPath(fd_.Get());
   name_ = ClaimName(directoryFd_, targetName_, [this, &link](const std::string& name) {
     return linkat(AT_FDCWD, link.c_str(), directoryFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
@@ -125,29 +143,48 @@ bool TemporaryFile::GiveName() {
   return !name_.empty();
 }
 
-int TemporaryFile::Commit() {
+int TemporaryFile::Commit(Placing placing, const std::function<void()>& beforePlacing) {
   if (!Created() || committed_) return EBADF;
   errno = 0;
-  const bool named = fsync(fd_.Get()) == 0 && (!name_.empty() || GiveName());
-  int error = named ? 0 : errno;
-  const int closed = fd_.Close();
-  if (error == 0) error = closed;
-  if (error == 0) {
-    // The registry forgets the name as the rename takes it, so that no handler runs in between.
-    const HeldSignals held;
-    if (renameat(directoryFd_, name_.c_str(), directoryFd_, targetName_.c_str()) != 0) {
-      error = errno;
-    } else {
-      committed_ = true;
-      ForgetTemporaryFile();
-    }
-  }
+  // A new name is linked to the unnamed file itself; only a replacement needs a name first.
+  const bool ready =
+      fsync(fd_.Get()) == 0 && (placing == Placing::kNewName || !name_.empty() || GiveName());
+  int error = ready ? 0 : errno;
+  if (error == 0 && beforePlacing) beforePlacing();
+  if (error == 0) error = Place(placing);
+  // The file is on the disk already (fsync), so a close that fails now loses nothing.
+  fd_.Close();
   if (error != 0) {
     if (!name_.empty()) unlinkat(directoryFd_, name_.c_str(), 0);
     ForgetTemporaryFile();
     return error;
   }
   SyncDirectory(directoryFd_);
+  return 0;
+}
+
+// The registry forgets the name as the rename takes it, so that no handler runs in between.
+int TemporaryFile::Place(Placing placing) {
+  const HeldSignals held;
+  int result = 0;
+  if (name_.empty()) {
+    // Only a new name is linked so, and a link never replaces a name.
+    result = linkat(AT_FDCWD, OwnDescriptorPath(fd_.Get()).c_str(), directoryFd_,
+                    targetName_.c_str(), AT_SYMLINK_FOLLOW);
+  } else if (placing == Placing::kReplace) {
+    result = renameat(directoryFd_, name_.c_str(), directoryFd_, targetName_.c_str());
+  } else {
+    result =
+        renameat2(directoryFd_, name_.c_str(), directoryFd_, targetName_.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot rename so can link, which never replaces either.
+    if (result != 0 && errno == EINVAL) {
+      result = linkat(directoryFd_, name_.c_str(), directoryFd_, targetName_.c_str(), 0);
+      if (result == 0) unlinkat(directoryFd_, name_.c_str(), 0);
+    }
+  }
+  if (result != 0) return errno;
+  committed_ = true;
+  ForgetTemporaryFile();
   return 0;
 }
 

@@ -4,9 +4,9 @@
 // and job control blocks them while its own handlers run.
 //
 // Not among them: SIGPIPE and SIGXFSZ, which the menu and the commands for scripts ignore so that
-// a closed pipe or a file size limit shows as a failed write; the signals of a fault of the
-// program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT), which arrive at the
-// instruction that caused them and must never be held; SIGKILL and SIGSTOP, which nothing holds.
+// a closed pipe or a file size limit shows as a failed write; the fault signals (below), which
+// arrive at the instruction that caused them and must never be held; SIGKILL and SIGSTOP, which
+// nothing holds.
 
 #include <signal.h>
 
@@ -19,6 +19,12 @@ namespace gj {
 inline constexpr std::array kNamedEndingSignals = {SIGINT,  SIGTERM,   SIGHUP,    SIGQUIT, SIGALRM,
                                                    SIGUSR1, SIGUSR2,   SIGVTALRM, SIGPROF, SIGIO,
                                                    SIGPWR,  SIGSTKFLT, SIGXCPU};
+
+// The signals of a fault of the program itself (or an abort): never held, since a real fault
+// cannot wait, but handled on a stack of their own, which cleans up and then lets the signal end
+// the program by its default action.
+inline constexpr std::array kFaultSignals = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
+                                             SIGILL,  SIGTRAP, SIGSYS};
 
 // Calls visit(signal) for every ending signal: the named ones, then the real-time signals
 // SIGRTMIN to SIGRTMAX, whose range the C library fixes only when the program runs.

@@ -12,8 +12,8 @@ namespace gj {
 
 namespace {
 
-using modular::Modulus;
 using modular::Int128;
+using modular::Modulus;
 
 // The widest integers the kernel takes: 8 words of two's complement. Every system the reader
 // accepts fits (its integers have at most 373 bits, the residual and the products 72 more).

@@ -17,6 +17,7 @@
 
 #include "support/child_process.h"
 #include "support/hilbert.h"
+#include "support/lock_holder.h"
 #include "support/run_program.h"
 #include "support/run_shell.h"
 
@@ -115,6 +116,10 @@ void WriteFixtures(const TemporaryDirectory& directory) {
   WriteWholeFile(directory.File("orderone.csv"), "2 3\n");
   WriteWholeFile(directory.File("order21.csv"), OnesRows(21, 22));
   WriteWholeFile(directory.File("rows21.csv"), OnesRows(21, 21));
+  // Bytes that would steer a terminal, in a token and in a file's name.
+  WriteWholeFile(directory.File("pwned.csv"), "1,\x1b]0;pwned\x07\n");
+  WriteWholeFile(directory.File("bytes.dat"), "2\n1\n2\n3\n\\x\x9b\xc2\x9b\xff'q\n5\n6\n");
+  WriteWholeFile(directory.File("e\x1b.dat"), system3);
 }
 
 // Runs a command as a user whom file permissions bind: root without its override of them.
@@ -200,6 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"DashIsStandardInput", "solve -", "lf.dat", kSolution3, "", 0},
         CommandCase{"TwoFilesOneFails", "solve missing.dat SYSTEM3.DAT", "",
                     "==> SYSTEM3.DAT <==\n" + kSolution3, kMissing, 1},
+        CommandCase{
+            "AHeadingNamesAFileAsTheMessagesDo", "solve SYSTEM3.DAT \"$(printf 'e\\033.dat')\"", "",
+            "==> SYSTEM3.DAT <==\n" + kSolution3 + "\n==> 'e\\033.dat' <==\n" + kSolution3, "", 0},
         CommandCase{"BlocksAfterAnEmptyLine", "solve SYSTEM3.DAT singular.dat - lf.dat",
                     "SYSTEM3.DAT",
                     "==> SYSTEM3.DAT <==\n" + kSolution3 + "\n==> standard input <==\n" +
@@ -485,6 +493,24 @@ const FailureCase kReadFailures[] = {
      kIncorrect + "line 1: 2 numbers, 3 to 21 expected"},
     {"RowsOfAnEmptyFile", "--rows empty.dat", "empty.dat",
      kIncorrect + "line 1: the data ends before the first row"},
+    // No byte from outside steers the terminal: a file name that holds one is quoted, with each
+    // such byte escaped; a token is escaped inside its quotes.
+    {"ANameWithControlBytes", "\"$(printf 'a\\033[2J\\007.dat')\"", "'a\\033[2J\\007.dat'",
+     "file not found"},
+    {"ANameWithC1AndInvalidBytes", "\"$(printf 'b\\233\\302\\233\\377.dat')\"",
+     "'b\\233\\302\\233\\377.dat'", "file not found"},
+    {"ANameWithABackslashAndAQuote", "\"$(printf 'c\\\\\\047.dat')\"", "'c\\\\\\'.dat'",
+     "file not found"},
+    {"APrintableUtf8NameAsItIs",
+     "donn\xc3\xa9"
+     "es.dat",
+     "donn\xc3\xa9"
+     "es.dat",
+     "file not found"},
+    {"ATokenWithEscapeAndBell", "--rows pwned.csv", "pwned.csv",
+     kIncorrect + "line 1: '\\033]0;pwned\\007' is not a number"},
+    {"ATokenWithC1InvalidBackslashAndQuote", "bytes.dat", "bytes.dat",
+     kIncorrect + "line 5: '\\\\x\\233\\302\\233\\377\\'q' is not a number"},
 };
 
 const FailureCase kEliminationFailures[] = {
@@ -524,6 +550,45 @@ INSTANTIATE_TEST_SUITE_P(Elimination, FileFailureTest,
                          testing::Combine(testing::Values("solve", "inverse", "determinant"),
                                           testing::ValuesIn(kEliminationFailures)),
                          FailureName);
+
+// Another process holds a file's lock and keeps it: after the lock's wait the command reads the
+// file without it and says so beside its result, unless --quiet (where the command has it).
+struct HeldLockCase {
+  const char* name;
+  std::string arguments;
+  std::string output;
+  bool warned;
+};
+
+void PrintTo(const HeldLockCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HeldLockCommandTest : public testing::TestWithParam<HeldLockCase> {};
+
+TEST_P(HeldLockCommandTest, ReadsWithoutTheLockAndWarns) {
+  const HeldLockCase& c = GetParam();
+  TemporaryDirectory directory;
+  WriteFixtures(directory);
+  const LockHolder holder(directory.File("SYSTEM3.DAT"), LOCK_EX);
+  ASSERT_TRUE(holder.Held());
+  const ProgramRun run = RunShell("\"$GAUSSJORDAN\" " + c.arguments, directory);
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(
+      run.errors,
+      c.warned ? Failure("SYSTEM3.DAT", "warning: read without its lock (another process holds it)")
+               : "");
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, HeldLockCommandTest,
+    testing::Values(HeldLockCase{"Solve", "solve SYSTEM3.DAT", kSolution3, true},
+                    HeldLockCase{"SolveQuiet", "solve --quiet SYSTEM3.DAT", kSolution3, false},
+                    HeldLockCase{"Determinant", "determinant SYSTEM3.DAT", kDeterminant3, true},
+                    HeldLockCase{"Convert", "convert SYSTEM3.DAT",
+                                 ReadWholeFile(kExamples + "/SYSTEM3.DAT"), true}),
+    [](const testing::TestParamInfo<HeldLockCase>& info) { return std::string(info.param.name); });
 
 // A reader that goes away ends the program through SIGPIPE, as it ends every filter; the shell
 // sees 128 + 13.

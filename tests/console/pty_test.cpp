@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -126,6 +127,32 @@ TEST_P(TerminatingSignalTest, RestoresTheTerminalAndEndsThroughTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminatingSignalTest, testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+// A fault signal is not waited for: on its own stack, the handler restores the terminal, and the
+// signal then ends the program by its default action. No core is dumped meanwhile. (The signals
+// that AddressSanitizer reports itself, in a build with it, are not among these.)
+class FaultSignalTest : public testing::TestWithParam<int> {};
+
+TEST_P(FaultSignalTest, RestoresTheTerminalAndEndsThroughTheSignal) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_CORE, &before), 0);
+  const rlimit noCore{0, before.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+  {
+    ChildRun run(ChildRun::Kind::kTerminal);
+    EXPECT_TRUE(run.Expect(MenuScreen()));
+    run.Signal(GetParam());
+    EXPECT_EQ(run.Wait(), kSignalExitBase + GetParam());
+    EXPECT_EQ(run.Rest(), "");
+    EXPECT_TRUE(SameSettings(run.Settings(), run.Before()));
+  }
+  setrlimit(RLIMIT_CORE, &before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FaultSignalTest, testing::Values(SIGABRT, SIGILL, SIGTRAP),
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });

@@ -397,9 +397,10 @@ const FileSituation kSituations[] = {
                                                      1, std::string(kNewContent)}));
        EXPECT_EQ(f.Entries("locked"), std::vector<std::string>{"f.dat"});
      }},
+    // The directory is the file's owner's, so that fs.protected_regular lets the open be.
     {"AnotherUsersWritableFileInAStickyDirectory", Writer::kAnotherUser,
      [](Files f) {
-       Directory(f.Path("sticky"), 01777, f.me, f.myGroup);
+       Directory(f.Path("sticky"), 01777, f.ids.owner, f.ids.owner);
        OldFile(f.Path("sticky/f.dat"), 0666, f.ids.owner, f.ids.owner);
      },
      "sticky/f.dat", true,

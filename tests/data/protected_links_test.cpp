@@ -13,14 +13,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "data/atomic_write.h"
 #include "data/file_name.h"
+#include "kernel_setting.h"
 #include "support/run_program.h"
 #include "unused_ids.h"
 
@@ -32,38 +31,6 @@ namespace fs = std::filesystem;
 constexpr const char* kProtectedSymlinks = "/proc/sys/fs/protected_symlinks";
 constexpr std::string_view kOldContent = "old content\r\n";
 constexpr std::string_view kNewContent = "2\r\n 1.0000000000E+00\r\n";
-
-std::optional<std::string> ReadSetting() {
-  std::ifstream in(kProtectedSymlinks);
-  std::string value;
-  if (!(in >> value)) return std::nullopt;
-  return value;
-}
-
-bool WriteSetting(const std::string& value) {
-  std::ofstream out(kProtectedSymlinks);
-  out << value << '\n';
-  out.close();
-  return !out.fail() && ReadSetting() == value;
-}
-
-// Turns the protection on while it lives and puts the value it found back when it goes.
-class ProtectedSymlinksOn {
- public:
-  ProtectedSymlinksOn() : previous_(ReadSetting()) {
-    on_ = previous_ && (*previous_ == "1" || WriteSetting("1"));
-  }
-  ~ProtectedSymlinksOn() {
-    if (previous_ && ReadSetting() != previous_) WriteSetting(*previous_);
-  }
-  ProtectedSymlinksOn(const ProtectedSymlinksOn&) = delete;
-  ProtectedSymlinksOn& operator=(const ProtectedSymlinksOn&) = delete;
-  bool On() const { return on_; }
-
- private:
-  std::optional<std::string> previous_;
-  bool on_ = false;
-};
 
 struct LinkCase {
   const char* name;
@@ -95,8 +62,8 @@ TEST_P(ProtectedLinksSerial, WritesOnlyThroughTheLinksTheKernelFollows) {
   const uid_t owner = c.othersLink ? test::FindUnusedIds().owner : 0;
   ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
 
-  const ProtectedSymlinksOn protection;
-  if (!protection.On()) GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
+  const test::KernelSetting protection(kProtectedSymlinks, "1");
+  if (!protection.Set()) GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
   const pid_t pid = fork();
   if (pid == 0) {
     const std::string path = ResolveFileName(directory.Path() + "/sticky/" + c.typed);

@@ -40,6 +40,8 @@ std::string Outcome(const SystemRead& read) {
       return "value too long";
     case ReadProblem::DataEnded:
       return "data ended";
+    case ReadProblem::FileChanged:
+      return "file changed";
     case ReadProblem::RowLength:
     case ReadProblem::TooManyRows:
       return "rows refused";

@@ -10,6 +10,7 @@
 
 #include "screens.h"
 #include "screens/file_screens.h"
+#include "support/lock_holder.h"
 #include "support/run_program.h"
 #include "support/stream_console.h"
 #include "workspace/workspace.h"
@@ -207,6 +208,27 @@ TEST(ReadFromFile, ADirectoryIsNotFoundAndChangesNothing) {
   EXPECT_TRUE(workspace.DataPresent);
   EXPECT_TRUE(workspace.Solved);
   EXPECT_EQ(workspace.AugmentedMatrix(1, 1), Marker(1, 1));
+}
+
+// Another process holds the file's lock and keeps it: R waits for it a while, then reads the file
+// without it and shows nothing new; W gives up after the same wait and shows FILE NOT WRITTEN,
+// with the file unchanged.
+TEST(FileScreens, ALockHeldElsewhereDelaysRAndRefusesW) {
+  test::TemporaryDirectory directory;
+  const std::string path = directory.File("TMP.DAT");
+  test::WriteWholeFile(path, kSmallFile);
+  const test::LockHolder holder(path, LOCK_EX);
+  ASSERT_TRUE(holder.Held());
+  Workspace workspace = MarkedWorkspace(path);
+  EXPECT_EQ(test::RunOnConsole("", [&](Console& console) { ReadFromFile(console, workspace); }),
+            "READING ... ");
+  EXPECT_TRUE(workspace.DataPresent);
+  EXPECT_EQ(workspace.RowCount, 2);
+  EXPECT_EQ(workspace.AugmentedMatrix(2, 3), Real6FromInteger(6));
+  workspace.AugmentedMatrix(1, 1) = Real6FromInteger(9);
+  EXPECT_EQ(test::RunOnConsole("\n", [&](Console& console) { WriteToFile(console, workspace); }),
+            "WRITING ..." + Notice("> FILE NOT WRITTEN"));
+  EXPECT_EQ(test::ReadWholeFile(path), kSmallFile);
 }
 
 // After a file that is not found, the system held before is still there to be written.

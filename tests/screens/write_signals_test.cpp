@@ -112,6 +112,65 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWriteTest,
                                   NamingSuffix(std::get<1>(info.param));
                          });
 
+// A fault signal at the rename, once the replacement has a name (a test's seam raises it, as an
+// abort or a fault there would): it is not held, its handler removes the named temporary file,
+// and the signal ends the program by its default action; the old file is whole.
+struct Fault {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) {
+  *out << fault.name;
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer's handler, there before the program's, reports a segmentation, bus or
+// floating-point fault itself and exits.
+constexpr bool kSanitizerReportsFaults = true;
+#else
+constexpr bool kSanitizerReportsFaults = false;
+#endif
+
+class FaultAtRenameTest : public testing::TestWithParam<std::tuple<Fault, TemporaryNaming>> {
+ protected:
+  std::string Path(std::string_view name) const { return directory.File(name); }
+  test::TemporaryDirectory directory;
+};
+
+TEST_P(FaultAtRenameTest, LeavesNoTemporaryFileAndTheOldFileWhole) {
+  const auto& [fault, naming] = GetParam();
+  test::WriteWholeFile(Path("f.dat"), kOldContent);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    StartConsole();
+    const int signal = fault.signal;
+    (void)WriteFileSafely(Path("f.dat"), kNewContent, naming, [signal](WriteStep step) {
+      if (step == WriteStep::kBeforeRename) raise(signal);
+    });
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == fault.signal) ||
+              (kSanitizerReportsFaults && WIFEXITED(status)))
+      << status;
+  EXPECT_EQ(test::DirectoryEntries(directory.Path()), std::vector<std::string>{"f.dat"});
+  EXPECT_EQ(test::ReadWholeFile(Path("f.dat")), kOldContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultAtRenameTest,
+    testing::Combine(testing::Values(Fault{"Abort", SIGABRT}, Fault{"Segmentation", SIGSEGV},
+                                     Fault{"Bus", SIGBUS}, Fault{"FloatingPoint", SIGFPE},
+                                     Fault{"Illegal", SIGILL}, Fault{"Trap", SIGTRAP},
+                                     Fault{"BadSystemCall", SIGSYS}),
+                     testing::Values(TemporaryNaming::kUnnamedWhereSupported,
+                                     TemporaryNaming::kNamed)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + NamingSuffix(std::get<1>(info.param));
+    });
+
 // A signal sent at a random moment of the write, a few hundred times: the file is always the old
 // one or the new one, and no temporary file is left. On the rename path that holds even for
 // SIGKILL, which alone may leave a named temporary file (that never blocks a later write); a second
