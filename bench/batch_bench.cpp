@@ -4,10 +4,6 @@
 // the table rows; and `gaussjordan solve`, which solves them exactly by default.
 // The batch's time is reported per file, so that the two compare directly.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -28,8 +24,6 @@
 #include "fixtures.h"
 #include "solver/gauss_jordan.h"
 #include "text/string_stream.h"
-
-extern char** environ;
 
 namespace gj::bench {
 namespace {
@@ -68,32 +62,6 @@ class BatchFiles {
   std::vector<std::string> paths_;
   bool ok_ = false;
 };
-
-// Starts the program with the arguments, standard input and output on /dev/null (standard error
-// to `errorFile` where one is given), and waits; the wall time in seconds, or a negative time
-// when it did not end with status 0.
-double RunProgram(const std::vector<std::string>& arguments, const std::string& errorFile = {}) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  if (!errorFile.empty()) {
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  }
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  int status = 0;
-  const bool ran = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-                   waitpid(child, &status, 0) == child;
-  const auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(end - start).count();
-}
 
 // `gaussjordan solve` with the options given, on all the files in one call; the time per file.
 void RunBatch(benchmark::State& state, const std::vector<std::string>& options) {

@@ -3,6 +3,7 @@
 // the pool's system of order 20, with the data file that W writes for it.
 
 #include <string>
+#include <vector>
 
 #include "workspace/workspace.h"
 
@@ -31,5 +32,10 @@ inline constexpr int kFileOrder = MaxRows;
 Workspace SystemWorkspace(const std::string& fileName);
 // Writes the workspace's system to its file as W writes it; false when that failed.
 bool WriteSystemFile(const Workspace& workspace);
+
+// Starts the program with the arguments, standard input and output on /dev/null (standard error
+// to `errorFile` where one is given), and waits; the wall time in seconds, or a negative time
+// when it did not end with status 0.
+double RunProgram(const std::vector<std::string>& arguments, const std::string& errorFile = {});
 
 }  // namespace gj::bench

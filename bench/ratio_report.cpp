@@ -14,6 +14,7 @@ enum class Goal {
   AtMost,      // ours takes at most `bound` times the anchor's time
   FasterBy,    // the anchor takes at least `bound` times ours
   PeakMemory,  // ours uses at most `bound` times the anchor's peak memory
+  Seconds,     // ours takes at most `bound` seconds; there is no anchor
 };
 
 struct Comparison {
@@ -71,6 +72,9 @@ constexpr std::array kComparisons = {
                Goal::PeakMemory, 2, 1},
     Comparison{"RowsSolve/iterations:5/manual_time", "NumpySolve/iterations:5/manual_time",
                Goal::None, 0, 1},
+    // The exact steps of order 20, tens of megabytes written to /dev/null.
+    Comparison{"StepsProgram/iterations:5/manual_time", "", Goal::Seconds, 1, 1},
+    Comparison{"StepsExact", "", Goal::Seconds, 1, 1},
 };
 
 // The arithmetic operations of one elimination of order n: each of the n passes divides 2n+1
@@ -104,6 +108,8 @@ std::string Duration(double nanoseconds) {
   return text.data();
 }
 
+constexpr double kNanosecondsPerSecond = 1e9;
+
 constexpr std::string_view kPeakMemoryCounter = "peak_rss_kB";
 
 double Counter(const benchmark::UserCounters& counters, std::string_view name) {
@@ -114,7 +120,6 @@ double Counter(const benchmark::UserCounters& counters, std::string_view name) {
 }  // namespace
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
-  constexpr double kNanosecondsPerSecond = 1e9;
   for (const Run& run : runs) {
     if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
     const double perIteration =
@@ -138,6 +143,14 @@ void RatioReporter::PrintRatios(std::ostream& out) const {
   std::array<char, 256> line{};
   for (const Comparison& c : kComparisons) {
     const Measured* ours = Find(std::string(c.ours));
+    if (ours != nullptr && c.goal == Goal::Seconds) {
+      const double seconds = ours->nanosecondsPerIteration / kNanosecondsPerSecond;
+      std::snprintf(line.data(), line.size(),
+                    "  %-44s %7.3f s        %-20s target at most %g s: %s",
+                    std::string(c.ours).c_str(), seconds, "", c.bound, Verdict(seconds <= c.bound));
+      out << line.data() << '\n';
+      continue;
+    }
     const Measured* anchor = Find(std::string(c.anchor));
     if (ours != nullptr && anchor == nullptr && c.anchorRequired) {
       out << "  " << c.ours << " / " << c.anchor << ": the anchor did not run: MISSED\n";
@@ -167,6 +180,8 @@ void RatioReporter::PrintRatios(std::ostream& out) const {
                       ratio, times.c_str(), c.bound, Verdict(ratio >= c.bound));
         break;
       }
+      case Goal::Seconds:
+        continue;  // written above
       case Goal::PeakMemory: {
         const double oursPeak = Counter(ours->counters, kPeakMemoryCounter);
         const double anchorPeak = Counter(anchor->counters, kPeakMemoryCounter);

@@ -2,7 +2,7 @@
 #   make bench [BENCH_ARGS='--benchmark_filter=Real6']
 #       an optimised build in $(BUILD_DIR)/bench; runs the benchmark program of each layer, which
 #       prints its table, then one line per anchor with the ratio of ours to it and the target
-#   make fuzz [FUZZ_SECONDS=60] [FUZZ_TARGETS='text_to_number data_file rows_file session exact_solve trust_bound']
+#   make fuzz [FUZZ_SECONDS=60] [FUZZ_TARGETS='text_to_number data_file rows_file session exact_solve trust_bound steps']
 #       a clang build with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in
 #       $(BUILD_DIR)/fuzz; runs each target for FUZZ_SECONDS on a scratch copy of its seed corpus
 #       (in $(BUILD_DIR)/fuzz/fuzz-work) and fails when one finds a crash
@@ -14,7 +14,7 @@ FUZZ_DIR := $(BUILD_DIR)/fuzz
 BENCH_ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_CI_SECONDS ?= 30
-FUZZ_TARGETS ?= text_to_number data_file rows_file session exact_solve trust_bound
+FUZZ_TARGETS ?= text_to_number data_file rows_file session exact_solve trust_bound steps
 FUZZ_CXX ?= clang++
 
 .PHONY: bench fuzz fuzz-ci check-fuzz-tools

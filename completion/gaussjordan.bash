@@ -4,7 +4,7 @@
 # it a line `source FILE` in ~/.bashrc does.
 
 # What the program's --help texts list (a test holds these lists to them).
-_gaussjordan_commands='solve inverse determinant check convert'
+_gaussjordan_commands='solve inverse determinant check convert steps'
 _gaussjordan_program_options='--help --version'
 
 # The options of a command; fails for a word that is no command.
@@ -14,6 +14,7 @@ _gaussjordan_options_of() {
     determinant) printf '%s\n' '--plain --quiet --elimination --exact --fraction --rows --help' ;;
     check) printf '%s\n' '--plain --rows --help' ;;
     convert) printf '%s\n' '--rows --help' ;;
+    steps) printf '%s\n' '-w --width= -d --decimals= --inverse --elimination --rows --help' ;;
     *) return 1 ;;
   esac
 }

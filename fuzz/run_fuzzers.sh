@@ -15,7 +15,7 @@ fi
 build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
-targets=${*:-text_to_number data_file rows_file session exact_solve trust_bound}
+targets=${*:-text_to_number data_file rows_file session exact_solve trust_bound steps}
 source_dir=$(cd "$(dirname "$0")" && pwd)
 work=$build/fuzz-work
 mkdir -p "$work"

@@ -27,8 +27,18 @@ std::string ProgramUsage(std::string_view word) {
     names += command.name;
   }
   const std::string program(kProgramName);
-  return std::string(word) + ": " + program + " [--help | --version]\n       " + program + " " +
-         names + " [OPTION]... [FILE]...\n";
+  const std::string indent(word.size() + 2, ' ');
+  std::string commands = indent + program + " " + names + " [OPTION]...";
+  // The operands go on a line of their own where the line would not fit a terminal of 80.
+  constexpr std::size_t kTerminalColumns = 80;
+  constexpr std::string_view kOperands = "[FILE]...";
+  if (commands.size() + 1 + kOperands.size() <= kTerminalColumns) {
+    commands.append(" ");
+  } else {
+    commands.append("\n").append(indent.size() + program.size() + 1, ' ');
+  }
+  commands.append(kOperands).append("\n");
+  return std::string(word) + ": " + program + " [--help | --version]\n" + commands;
 }
 
 // getopt_long's code of an option with no short form: its row's index above every byte.

@@ -36,7 +36,7 @@ struct CommandOptions {
   // No warning line: of the trust, of a value below the range, of text after a number.
   bool quiet = false;
   // The menu's answer: the elimination in Real6 without row exchanges, as D, I and S give it,
-  // instead of the exact answer of the numbers as written.
+  // instead of the exact answer of the numbers as written; for steps, its steps.
   bool elimination = false;
   // The exact answer, which is the default: accepted for the scripts that asked for it.
   bool exact = false;
@@ -44,6 +44,8 @@ struct CommandOptions {
   bool fraction = false;
   // Each FILE holds the augmented matrix one row a line (data/rows_file.h).
   bool rows = false;
+  // The steps on [A | I] in place of [A | B].
+  bool inverse = false;
 };
 
 // What became of one file: its result was given, or it failed with the message to show.

@@ -42,6 +42,8 @@ options: gaussjordan solve --help. For example:
 With --rows a FILE holds the augmented matrix one row a line (a CSV file, a
 table of numbers), and convert writes the system of a FILE as a data file:
   gaussjordan convert --rows A.csv > SYS.DAT
+steps shows every row operation of the elimination, in exact fractions:
+  gaussjordan steps examples/EXCHANGE.DAT
 
 Scripting the menu: when standard input is not a terminal, every byte is one
 keystroke, and CR, LF or CR LF is Enter. To read SYS.DAT and show its solution:
@@ -118,6 +120,26 @@ inline constexpr std::string_view kConvertDoes =
 own form, byte for byte as the menu's W writes it (CR LF line ends), so that the
 menu's R reads it. With --rows it makes a data file of a CSV file or a table:
   gaussjordan convert --rows A.csv > SYS.DAT
+)";
+inline constexpr std::string_view kStepsDoes =
+    R"(Shows how Gauss-Jordan elimination reaches the answer of FILE, one row
+operation at a time: the augmented matrix [A | B] as read, then each
+operation's line and the matrix after it, then the end. The steps are exact,
+as a textbook does them: for each column of A the pivot is the first nonzero
+value at or below the current row; a row exchange brings it up (R2 <-> R3),
+its row is divided by it (R1 <- R1 / -2/3), and its column is cleared in every
+other row from the top down (R3 <- R3 - 3/2 R1, R3 <- R3 + 2 R1). Every value
+is a fraction in lowest terms, each column as wide as its widest value. A
+regular system ends with x1 = ... to xN = ...; a singular one with
+"rank R of N", then "no solution: row K reads 0 = C" or the general solution,
+each free unknown a parameter t1, t2, ... (x1 = 2 - 3/2 t1 + t2, x3 = t1).
+With --inverse the steps work on [A | I] and end with [I | the inverse], or
+with the rank and "no inverse". With --elimination they are the menu's own
+elimination in 6-byte values, without row exchanges, each value in the display
+format of solve; a zero pivot ends them with "no solution: zero pivot at step
+K", an overflow with "number out of range at step K". The exit status is 0 for
+every system that was read; the text is written as it is made (order 20 of
+12-digit values writes tens of megabytes).
 )";
 inline constexpr std::string_view kCommandCommonHelp =
     R"(

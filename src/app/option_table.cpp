@@ -12,27 +12,32 @@ namespace {
 constexpr std::size_t kHelpTextColumn = 20;
 
 constexpr std::string_view kDisplayRefusal = "no --width or --decimals: {reason}";
+constexpr std::string_view kDisplayWithElimination = "--width and --decimals go with --elimination";
 
 constexpr std::array kOptionTable = {
     SettingOption("width", 'w', "field width", kMinFieldWidth, kMaxFieldWidth,
                   &CommandOptions::fieldWidth, "the field width of each value, 1..99 (default 10)")
-        .For("solve inverse", kDisplayRefusal, 0),
+        .For("solve inverse steps", kDisplayRefusal, 0)
+        .GoesWith("elimination", kDisplayWithElimination, "steps"),
     SettingOption("decimals", 'd', "decimals", kMinDecimals, kMaxDecimals,
                   &CommandOptions::decimals,
                   "the decimals of each value, -1..99 (default 4);\n"
                   "-1 selects floating-point notation")
-        .For("solve inverse", kDisplayRefusal, 0),
+        .For("solve inverse steps", kDisplayRefusal, 0)
+        .GoesWith("elimination", kDisplayWithElimination, "steps"),
     // Its help line is each command's own.
     FlagOption("plain", &CommandOptions::plain, "")
         .For("solve inverse determinant check", "no --plain: {reason}", 2)
         .Excludes({"width", "decimals"}, "--plain excludes --width and --decimals"),
     FlagOption("quiet", &CommandOptions::quiet, "no warning line on standard error")
         .For("solve inverse determinant", "--quiet is for {commands}, which warn", 1),
+    FlagOption("inverse", &CommandOptions::inverse,
+               "the steps on [A | I], which end with [I | the inverse]")
+        .For("steps", "--inverse is for {commands}", 5),
     FlagOption("elimination", &CommandOptions::elimination,
-               "the menu's answer instead: the elimination without row\n"
-               "exchanges in 6-byte values, digit for digit as D, I and S\n"
-               "show it, with a warning when fewer than 4 digits are right")
-        .For("solve inverse determinant", "--elimination is for {commands}", 3)
+               "the menu's elimination instead: without row exchanges, in\n"
+               "6-byte values, digit for digit as D, I and S show it")
+        .For("solve inverse determinant steps", "--elimination is for {commands}", 3)
         .Excludes({"exact", "fraction"}, "--elimination excludes --exact and --fraction"),
     FlagOption("exact", &CommandOptions::exact,
                "the exact answer, which is the default (kept for scripts)")
@@ -51,6 +56,16 @@ constexpr std::array kOptionTable = {
               .help = "show this text and exit",
               .showsHelp = true},
 };
+
+// Whether the command is one of the names, separated by blanks.
+bool Names(std::string_view names, const Subcommand& command) {
+  while (!names.empty()) {
+    const std::size_t end = std::min(names.find(' '), names.size());
+    if (names.substr(0, end) == command.name) return true;
+    names.remove_prefix(std::min(end + 1, names.size()));
+  }
+  return false;
+}
 
 bool IsGiven(std::span<const GivenOption> given, std::optional<std::size_t> row) {
   return row && std::ranges::any_of(given, [row](const GivenOption& g) { return g.row == *row; });
@@ -117,14 +132,12 @@ std::optional<std::size_t> FindOption(std::span<const OptionRow> table, std::str
 }
 
 bool Takes(const OptionRow& row, const Subcommand& command) {
-  if (row.commands == kEveryCommand) return true;
-  std::string_view names = row.commands;
-  while (!names.empty()) {
-    const std::size_t end = std::min(names.find(' '), names.size());
-    if (names.substr(0, end) == command.name) return true;
-    names.remove_prefix(std::min(end + 1, names.size()));
-  }
-  return false;
+  return row.commands == kEveryCommand || Names(row.commands, command);
+}
+
+std::string_view GoesWith(const OptionRow& row, const Subcommand& command) {
+  const bool here = row.goesWithIn.empty() || Names(row.goesWithIn, command);
+  return here ? row.goesWith : std::string_view();
 }
 
 std::string CommandsTaking(const OptionRow& row) {
@@ -143,10 +156,10 @@ std::string CommandsTaking(const OptionRow& row) {
 std::string Synopsis(const Subcommand& command, std::span<const OptionRow> table) {
   std::string synopsis;
   for (const OptionRow& row : table) {
-    if (row.showsHelp || !row.goesWith.empty() || !Takes(row, command)) continue;
+    if (row.showsHelp || !GoesWith(row, command).empty() || !Takes(row, command)) continue;
     synopsis.append("[").append(UsageForm(row));
     for (const OptionRow& inner : table) {
-      if (inner.goesWith == row.longName && Takes(inner, command)) {
+      if (GoesWith(inner, command) == row.longName && Takes(inner, command)) {
         synopsis.append(" [").append(UsageForm(inner)).append("]");
       }
     }
@@ -182,7 +195,8 @@ std::optional<std::string> OptionConflict(const Subcommand& command,
   for (std::size_t k = 0; k < table.size(); ++k) {
     if (!IsGiven(given, k)) continue;
     const OptionRow& row = table[k];
-    if (!row.goesWith.empty() && !IsGiven(given, FindOption(table, row.goesWith))) {
+    const std::string_view needed = GoesWith(row, command);
+    if (!needed.empty() && !IsGiven(given, FindOption(table, needed))) {
       return std::string(row.goesWithMessage);
     }
     for (const std::string_view excluded : row.excludes) {

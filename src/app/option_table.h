@@ -38,6 +38,8 @@ struct OptionRow {
   int notTakenRank = 0;
   std::string_view goesWith{};  // the long name of the option it needs, and the error without it
   std::string_view goesWithMessage{};
+  // The names of the commands where it needs that option; empty: every command that takes it.
+  std::string_view goesWithIn{};
   std::array<std::string_view, 3> excludes{};  // the long names of the options it excludes
   std::string_view excludesMessage{};
   // Its help text after the option's forms; a line after the first starts at the text's column.
@@ -56,11 +58,14 @@ struct OptionRow {
     row.notTakenRank = rank;
     return row;
   }
-  // The row with the option it goes with, and the usage error without it.
-  constexpr OptionRow GoesWith(std::string_view name, std::string_view message) const {
+  // The row with the option it goes with, and the usage error without it; in the commands
+  // named, or in every command that takes it.
+  constexpr OptionRow GoesWith(std::string_view name, std::string_view message,
+                               std::string_view commands = {}) const {
     OptionRow row = *this;
     row.goesWith = name;
     row.goesWithMessage = message;
+    row.goesWithIn = commands;
     return row;
   }
   // The row with the options it excludes, and the usage error of one of them given with it.
@@ -107,6 +112,8 @@ struct GivenOption {
 std::optional<std::size_t> FindOption(std::span<const OptionRow> table, std::string_view longName);
 // Whether the command takes the option.
 bool Takes(const OptionRow& row, const Subcommand& command);
+// The long name of the option that it goes with in the command; empty for none.
+std::string_view GoesWith(const OptionRow& row, const Subcommand& command);
 // The names of the commands that take the option: "solve, inverse and determinant".
 std::string CommandsTaking(const OptionRow& row);
 // The usage line after the command's name: its options, then its operands. An option that goes

@@ -11,6 +11,7 @@
 #include "app/answer_text.h"
 #include "app/exact_answers.h"
 #include "app/help_texts.h"
+#include "app/steps_text.h"
 #include "data/data_file.h"
 #include "solver/accuracy.h"
 #include "solver/gauss_jordan.h"
@@ -177,6 +178,19 @@ FileOutcome ConvertFile(FileJob& job, FileOutput& output) {
   return FileGiven();
 }
 
+// The steps of the system as written, exactly, or the elimination's in the display settings;
+// every system read has its steps.
+FileOutcome StepsFile(FileJob& job, FileOutput& output) {
+  const StepsSide side = job.options.inverse ? StepsSide::Inverse : StepsSide::Solution;
+  const int n = job.workspace.RowCount;
+  if (job.options.elimination) {
+    WriteEliminationSteps(output.Result(), n, job.workspace.AugmentedMatrix, side, job.Display());
+  } else {
+    WriteExactSteps(output.Result(), n, job.read.values.Exacts(), side);
+  }
+  return FileGiven();
+}
+
 constexpr std::array kSubcommands = {
     Subcommand{"solve", "", kSolveDoes, kSolvePlainOption, SolveFile},
     Subcommand{"inverse", "", kInverseDoes, kInversePlainOption, InverseFile},
@@ -186,6 +200,7 @@ constexpr std::array kSubcommands = {
                CheckFile},
     Subcommand{"convert", "convert writes the data file's own form", kConvertDoes, "", ConvertFile,
                true},
+    Subcommand{"steps", "steps writes matrices of its own", kStepsDoes, "", StepsFile, true},
 };
 
 }  // namespace

@@ -49,6 +49,8 @@ struct ParseCase {
   std::optional<std::int16_t> decimals = {};
   bool plain = false;
   bool rows = false;
+  bool inverse = false;
+  bool elimination = false;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
@@ -67,6 +69,8 @@ TEST_P(ParseCommandLineTest, ChoosesTheActionAndReadsTheOptions) {
   EXPECT_EQ(line.options.decimals, c.decimals);
   EXPECT_EQ(line.options.plain, c.plain);
   EXPECT_EQ(line.options.rows, c.rows);
+  EXPECT_EQ(line.options.inverse, c.inverse);
+  EXPECT_EQ(line.options.elimination, c.elimination);
 }
 
 using Action = CommandLineAction;
@@ -180,6 +184,63 @@ INSTANTIATE_TEST_SUITE_P(
                   {"convert", "--quiet"},
                   Action::UsageError,
                   "--quiet is for solve, inverse and determinant, which warn"},
+        ParseCase{"StepsOfTheInverse",
+                  {"steps", "--inverse", "x"},
+                  Action::Command,
+                  "",
+                  {"x"},
+                  {},
+                  {},
+                  false,
+                  false,
+                  true},
+        ParseCase{"StepsOfTheEliminationWithItsDisplay",
+                  {"steps", "-w", "12", "--rows", "--elimination", "-d", "-1"},
+                  Action::Command,
+                  "",
+                  {},
+                  12,
+                  -1,
+                  false,
+                  true,
+                  false,
+                  true},
+        ParseCase{"StepsWidthWithoutElimination",
+                  {"steps", "-w", "12"},
+                  Action::UsageError,
+                  "--width and --decimals go with --elimination"},
+        ParseCase{"StepsDecimalsWithoutElimination",
+                  {"steps", "--inverse", "--decimals=2"},
+                  Action::UsageError,
+                  "--width and --decimals go with --elimination"},
+        ParseCase{"StepsTakeOneFile",
+                  {"steps", "a.dat", "b.dat"},
+                  Action::UsageError,
+                  "extra operand 'b.dat'"},
+        ParseCase{"StepsTakeNoExact",
+                  {"steps", "--exact"},
+                  Action::UsageError,
+                  "--exact is for solve, inverse and determinant"},
+        ParseCase{"StepsTakeNoFraction",
+                  {"steps", "--fraction"},
+                  Action::UsageError,
+                  "--fraction is for solve, inverse and determinant"},
+        ParseCase{"StepsTakeNoPlain",
+                  {"steps", "--elimination", "--plain"},
+                  Action::UsageError,
+                  "no --plain: steps writes matrices of its own"},
+        ParseCase{"StepsTakeNoQuiet",
+                  {"steps", "--quiet"},
+                  Action::UsageError,
+                  "--quiet is for solve, inverse and determinant, which warn"},
+        ParseCase{"InverseIsForSteps",
+                  {"solve", "--inverse"},
+                  Action::UsageError,
+                  "--inverse is for steps"},
+        ParseCase{"EliminationIsNotForConvert",
+                  {"convert", "--elimination"},
+                  Action::UsageError,
+                  "--elimination is for solve, inverse, determinant and steps"},
         ParseCase{"RowsWithAValue",
                   {"check", "--rows=1"},
                   Action::UsageError,
@@ -294,7 +355,8 @@ TEST(CommandLineProgram, VersionIsTheBuildsVersion) {
 
 const std::string kProgramUsage =
     "usage: gaussjordan [--help | --version]\n"
-    "       gaussjordan solve|inverse|determinant|check|convert [OPTION]... [FILE]...\n"
+    "       gaussjordan solve|inverse|determinant|check|convert|steps [OPTION]...\n"
+    "                   [FILE]...\n"
     "Try 'gaussjordan --help' for more information.\n";
 
 struct BadArgumentCase {
@@ -366,6 +428,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgumentCase{"ConvertOfTwoFiles", "convert a.csv b.csv",
                         "gaussjordan: convert: extra operand 'b.csv'\nusage: gaussjordan convert "
                         "[--rows] [FILE]\nTry 'gaussjordan convert --help' for more "
+                        "information.\n"},
+        BadArgumentCase{"StepsWidthWithoutElimination", "steps -w 12 x.dat",
+                        "gaussjordan: steps: --width and --decimals go with --elimination\n"
+                        "usage: gaussjordan steps [--inverse] [--elimination [-w N] [-d N]] "
+                        "[--rows] [FILE]\nTry 'gaussjordan steps --help' for more "
                         "information.\n"},
         BadArgumentCase{
             "PlainWithDecimals", "solve --plain -d 3",
@@ -439,7 +506,11 @@ INSTANTIATE_TEST_SUITE_P(
             {"--plain", "--quiet", "--elimination", "--exact", "--fraction", "--rows", "--help"},
             {"--width"}},
         HelpCase{"check", "[FILE]...", {"--plain", "--rows", "--help"}, {"--width", "--quiet"}},
-        HelpCase{"convert", "[FILE]", {"--rows", "--help"}, {"--width", "--plain", "--quiet"}}),
+        HelpCase{"convert", "[FILE]", {"--rows", "--help"}, {"--width", "--plain", "--quiet"}},
+        HelpCase{"steps",
+                 "[FILE]",
+                 {"--width", "--decimals", "--inverse", "--elimination", "--rows", "--help"},
+                 {"--plain", "--quiet", "--exact"}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.command); });
 
 TEST(CommandLineProgram, NoArgumentsRunsTheMenu) {

@@ -71,7 +71,7 @@ std::vector<std::string> Sorted(std::vector<std::string> words) {
 TEST(Completion, OffersTheCommandsAndOptionsOfTheProgramsHelp) {
   const std::string help = Help("");
   std::vector<std::string> expected = ListedCommands(help);
-  ASSERT_EQ(expected.size(), 5u) << help;
+  ASSERT_EQ(expected.size(), 6u) << help;
   const std::vector<std::string> options = ListedOptions(help);
   expected.insert(expected.end(), options.begin(), options.end());
   TemporaryDirectory directory;
@@ -133,7 +133,8 @@ TEST_P(CompletionCaseTest, OffersTheWords) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompletionCaseTest,
     testing::Values(
-        CompletionCase{"ACommand", {"gaussjordan", "s"}, {"solve"}},
+        CompletionCase{"ACommand", {"gaussjordan", "so"}, {"solve"}},
+        CompletionCase{"CommandsOfAPrefix", {"gaussjordan", "s"}, {"solve", "steps"}},
         CompletionCase{"ProgramOptions", {"gaussjordan", "--"}, {"--help", "--version"}},
         CompletionCase{"AnOptionOfACommand", {"gaussjordan", "solve", "--p"}, {"--plain"}},
         CompletionCase{"OptionsWithAnEqualsSign", {"gaussjordan", "inverse", "--w"}, {"--width="}},
@@ -142,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--help", "--plain", "--rows"}},
         CompletionCase{
             "RowsAndHelpForConvert", {"gaussjordan", "convert", "-"}, {"--help", "--rows"}},
+        CompletionCase{
+            "StepsOptions",
+            {"gaussjordan", "steps", "--"},
+            {"--decimals=", "--elimination", "--help", "--inverse", "--rows", "--width="}},
         CompletionCase{
             "AnOptionAfterAFile", {"gaussjordan", "solve", "SYSTEM3.DAT", "--q"}, {"--quiet"}},
         CompletionCase{

@@ -5,11 +5,8 @@
 // below-range messages, check's correct line and the zero pivot that solve solves. The commands run
 // in this process, on files of a scratch directory.
 
-#include <fcntl.h>
 #include <gmpxx.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -19,41 +16,19 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_line.h"
 #include "data/data_file.h"
 #include "numeric/real_text.h"
 #include "solver/exact_rational.h"
 #include "solver/gauss_jordan.h"
 #include "support/hilbert.h"
 #include "support/rational_reference.h"
+#include "support/run_command.h"
 #include "support/run_program.h"
 #include "support/shown_reference.h"
 #include "text/string_stream.h"
 
 namespace gj::test {
 namespace {
-
-// What a memory file holds; the file is closed.
-std::string TakeBack(int fd) {
-  std::string text = ReadFromStart(fd);
-  close(fd);
-  return text;
-}
-
-// The program's command line, run in this process with its output and errors in memory.
-ProgramRun RunCommand(const std::vector<std::string>& words) {
-  std::vector<const char*> arguments;
-  for (const std::string& word : words) arguments.push_back(word.c_str());
-  const int output = memfd_create("output", MFD_CLOEXEC);
-  const int errors = memfd_create("errors", MFD_CLOEXEC);
-  const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  ProgramRun run;
-  run.exitCode = HandleCommandLine(arguments, input, output, errors).value_or(-1);
-  close(input);
-  run.output = TakeBack(output);
-  run.errors = TakeBack(errors);
-  return run;
-}
 
 // A system as a data file's lines: the order, A row by row, then B.
 struct SystemCase {

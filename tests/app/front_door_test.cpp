@@ -127,7 +127,7 @@ TEST_F(FrontDoorTest, InstallsTheDocumentsAndTheCompletionAndUninstallRemovesThe
         << name;
   }
   using Words = std::vector<std::string>;
-  EXPECT_EQ(CompletionsFor(completion, {"gaussjordan", "s"}, stage), Words{"solve"});
+  EXPECT_EQ(CompletionsFor(completion, {"gaussjordan", "s"}, stage), (Words{"solve", "steps"}));
   EXPECT_EQ(CompletionsFor(completion, {"gaussjordan", "solve", "--q"}, stage), Words{"--quiet"});
   EXPECT_EQ(CompletionsFor(completion, {"gaussjordan", "check", "examples/SY"}, documents),
             (Words{"examples/SYSTEM20.DAT", "examples/SYSTEM3.CSV", "examples/SYSTEM3.DAT"}));

@@ -150,6 +150,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "--level excludes --plain"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
+// The same row going with --exact in inverse only: solve takes it alone and shows it apart.
+TEST(ExtraOption, GoesWithAnotherInTheCommandsNamedOnly) {
+  std::vector<OptionRow> table = TableWithLevel();
+  table.back().goesWithIn = "inverse";
+  EXPECT_EQ(Parse({"solve", "-l", "3"}, table).action, CommandLineAction::Command);
+  const CommandLine inverse = Parse({"inverse", "-l", "3"}, table);
+  ASSERT_EQ(inverse.action, CommandLineAction::UsageError);
+  EXPECT_EQ(inverse.problem, "--level goes with --exact");
+  EXPECT_EQ(Synopsis(Command("solve"), table),
+            "[-w N] [-d N] [--plain] [--quiet] [--elimination] [--exact] [--fraction] [--rows] "
+            "[-l N] [FILE]...");
+  EXPECT_EQ(Synopsis(Command("inverse"), table),
+            "[-w N] [-d N] [--plain] [--quiet] [--elimination] [--exact [-l N]] [--fraction] "
+            "[--rows] [FILE]...");
+}
+
 TEST(ExtraOption, IsUnknownToTheProgramsOwnTable) {
   const CommandLine line = Parse({"solve", "--exact", "-l", "3"}, OptionTable());
   ASSERT_EQ(line.action, CommandLineAction::UsageError);

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "numeric/decimal_token.h"
 #include "numeric/real6.h"
 #include "support/real6_rational.h"
 
@@ -51,6 +53,17 @@ inline mpq_class RationalOfText(std::string_view text) {
   mpq_class q = scale < 0 ? mpq_class(digits, power) : mpq_class(digits * power);
   q.canonicalize();
   return negative ? mpq_class(-q) : q;
+}
+
+// The exact decimals of the texts, as the commands take a file's tokens.
+inline std::vector<DecimalToken> DecimalTokens(const std::vector<std::string>& texts) {
+  std::vector<DecimalToken> tokens;
+  for (const std::string& text : texts) {
+    const std::optional<DecimalToken> token = ExactDecimal(text);
+    EXPECT_TRUE(token) << text;
+    tokens.push_back(token.value_or(DecimalToken{}));
+  }
+  return tokens;
 }
 
 using RationalRows = std::vector<std::vector<mpq_class>>;
