@@ -109,9 +109,14 @@ std::size_t RowsReader::CollectField(std::string_view start, Token& token) {
     ++length;
   };
   for (const char c : start) keep(c);
-  for (int c = source_.Peek(); !EndsField(c); c = source_.Peek()) {
-    keep(static_cast<char>(c));
-    source_.Advance();
+  // Whole runs of the buffered data; a field holds no line end, so its last character is all
+  // that the CR LF pairing needs.
+  for (std::string_view piece = source_.Buffered(); !piece.empty(); piece = source_.Buffered()) {
+    std::size_t k = 0;
+    while (k < piece.size() && !EndsField(static_cast<unsigned char>(piece[k]))) keep(piece[k++]);
+    source_.Consume(k);
+    if (k != 0) source_.CountLineEnds(piece.substr(k - 1, 1));
+    if (k < piece.size()) break;
   }
   token.length = std::min(length, kRealTokenLimit);
   return length;
