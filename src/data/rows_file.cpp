@@ -51,8 +51,11 @@ NumberConversion Convert(const Token& token) {
 
 class RowsReader {
  public:
-  explicit RowsReader(TextSource& source) : source_(source) { read_.rowsForm = true; }
-  SystemRead Read();
+  // Reads into `read`, which the caller returns as it is: the values are large to copy.
+  RowsReader(TextSource& source, SystemRead& read) : source_(source), read_(read) {
+    read_.rowsForm = true;
+  }
+  void Read();
 
  private:
   std::size_t Line() const { return source_.LineEnds() + 1; }
@@ -69,7 +72,8 @@ class RowsReader {
   void PutInDataFileOrder();
 
   TextSource& source_;
-  SystemRead read_;
+  SystemRead& read_;
+  ReadValues rowValues_;  // the values row by row of [A | B], as the rows hold them
   std::size_t rows_ = 0;
 };
 
@@ -170,13 +174,14 @@ bool RowsReader::TakeRow(const Row& row, std::size_t line) {
     read_.rowNumbers = row.count;
     return Stop(ReadProblem::RowLength, line);
   }
-  for (std::size_t k = 0; k < row.count; ++k)
-    read_.values.Add(row.numbers[k], row.tokens[k].View());
+  for (std::size_t k = 0; k < row.count; ++k) rowValues_.Add(row.numbers[k], row.tokens[k].View());
   ++rows_;
   return true;
 }
 
+// A read that stopped keeps the values of its complete rows in their order.
 bool RowsReader::Stop(ReadProblem problem, std::size_t line) {
+  read_.values = rowValues_;
   read_.problem = problem;
   read_.line = line;
   return false;
@@ -185,17 +190,14 @@ bool RowsReader::Stop(ReadProblem problem, std::size_t line) {
 // The values were read row by row of [A | B]; the data file's reader gives A, then B.
 void RowsReader::PutInDataFileOrder() {
   const int n = read_.order;
-  ReadValues byColumns;
   for (std::size_t k = 0; k < read_.ValuesExpected(); ++k) {
     const CellIndex cell = CellOfValue(n, k);
     const auto index = static_cast<std::size_t>((cell.row - 1) * (n + 1) + cell.column - 1);
-    byColumns.Add({read_.values.Value(index), read_.values.Exact(index)},
-                  read_.values.Token(index));
+    read_.values.Add({rowValues_.Value(index), rowValues_.Exact(index)}, rowValues_.Token(index));
   }
-  read_.values = std::move(byColumns);
 }
 
-SystemRead RowsReader::Read() {
+void RowsReader::Read() {
   std::string_view start = SkipByteOrderMark();
   while (true) {
     if (start.empty()) {
@@ -214,24 +216,25 @@ SystemRead RowsReader::Read() {
     const std::size_t line = Line();
     if (read_.orderAccepted && rows_ == static_cast<std::size_t>(read_.order)) {
       Stop(ReadProblem::TooManyRows, line);
-      return std::move(read_);
+      return;
     }
     Row row;
-    if (!ReadFields(start, row) || !TakeRow(row, line)) return std::move(read_);
+    if (!ReadFields(start, row) || !TakeRow(row, line)) return;
     start = {};
   }
   if (!read_.orderAccepted || rows_ < static_cast<std::size_t>(read_.order)) {
     Stop(ReadProblem::DataEnded, Line());
-    return std::move(read_);
+    return;
   }
   PutInDataFileOrder();
-  return std::move(read_);
 }
 
 }  // namespace
 
 SystemRead ReadRows(TextSource& source) {
-  return RowsReader(source).Read();
+  SystemRead read;
+  RowsReader(source, read).Read();
+  return read;
 }
 
 }  // namespace gj
