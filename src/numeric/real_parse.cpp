@@ -98,6 +98,34 @@ bool AddRoundedDigit(std::uint64_t& value, int digit) {
   return sum.Ok();
 }
 
+// A Real6 value of 2^40 or more is an integer; below 2^60 the rounded steps of a digit are
+// worked in that integer (a step cannot overflow there).
+constexpr std::uint64_t kIntegerStepLimit = std::uint64_t{1} << 60;
+
+// x rounded to 40 significant bits, halfway up, as the rounding step does.
+std::uint64_t RoundedToSignificand(std::uint64_t x) {
+  const int drop = static_cast<int>(std::bit_width(x)) - Real6Format::kSignificandBits;
+  if (drop <= 0) return x;
+  return ((x + (std::uint64_t{1} << (drop - 1))) >> drop) << drop;
+}
+
+// AddRoundedDigit on a Real6 value held as its integer v (below 2^60): 10 v rounded, which
+// times ten's frame holds exactly, then that plus the digit rounded. For a sum of w bits the
+// addition's frame cuts the digit to a multiple of 2^(w - 48), and drops the frame's last bit where
+// the sum grows to w + 1 bits; neither reaches the rounding. The sum is a multiple of the unit
+// 2^(w - 40) plus at most 9: a cut (w > 48) leaves that below half a unit either way, and the sum
+// grows only while the unit is below 9 (w < 44), where the dropped bit lies below 1 and is 0.
+std::uint64_t IntegerDigitStep(std::uint64_t v, int digit) {
+  return RoundedToSignificand(RoundedToSignificand(10 * v) + static_cast<std::uint64_t>(digit));
+}
+
+// The pattern of an integer Real6 value of 2^40 or more.
+std::uint64_t IntegerBits(std::uint64_t v) {
+  const auto width = static_cast<int>(std::bit_width(v));
+  return Real6Bits(Real6Pack(false, Real6Format::kBias - 1 + width,
+                             v >> (width - Real6Format::kSignificandBits)));
+}
+
 // Accumulates the digits from position i on; gives the position after them, or npos when a step
 // overflows.
 std::size_t AccumulateDigits(std::string_view text, std::size_t i, DigitAccumulator& accumulator) {
@@ -118,7 +146,13 @@ std::size_t AccumulateDigits(std::string_view text, std::size_t i, DigitAccumula
     }
     accumulator.integer = integer;
     if (i == text.size() || !IsDecimalDigit(text[i])) return i;
-    accumulator.rounded = ExactBits(integer);
+    // The rounded steps in the integer while it stays below the limit.
+    for (; i < text.size() && IsDecimalDigit(text[i]) && integer < kIntegerStepLimit; ++i) {
+      integer = IntegerDigitStep(integer, text[i] - '0');
+    }
+    accumulator.rounded = integer < (std::uint64_t{1} << Real6Format::kSignificandBits)
+                              ? ExactBits(integer)
+                              : IntegerBits(integer);
     accumulator.exact = false;
   }
   for (; i < text.size() && IsDecimalDigit(text[i]); ++i) {
