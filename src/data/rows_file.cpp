@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -19,17 +20,24 @@ constexpr int kFieldSeparator = ',';
 constexpr std::size_t kShortestRow = MinRows + 1;
 constexpr std::size_t kLongestRow = MaxRows + 1;
 
-bool IsBlank(int c) {
+constexpr bool IsBlank(int c) {
   return c == kSpace || c == kTab;
 }
 
-bool IsLineEnd(int c) {
+constexpr bool IsLineEnd(int c) {
   return c == kCarriageReturn || c == kLineFeed;
 }
 
-bool EndsField(int c) {
+constexpr bool EndsField(int c) {
   return c == kEndOfData || c == kFieldSeparator || IsBlank(c) || IsLineEnd(c);
 }
+
+// EndsField for each character, looked up in the scan of a field.
+constexpr std::array<bool, 256> kEndsField = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = EndsField(c);
+  return table;
+}();
 
 // The fields of one row: the numbers and tokens of the first ones (as many as a row may hold).
 struct Row {
@@ -108,16 +116,18 @@ std::string_view RowsReader::SkipByteOrderMark() {
 // kRealTokenLimit of them. Gives the field's whole length.
 std::size_t RowsReader::CollectField(std::string_view start, Token& token) {
   std::size_t length = 0;
-  const auto keep = [&](char c) {
+  for (const char c : start) {
     if (length < kRealTokenLimit) token.chars[length] = c;
     ++length;
-  };
-  for (const char c : start) keep(c);
+  }
   // Whole runs of the buffered data; a field holds no line end, so its last character is all
   // that the CR LF pairing needs.
   for (std::string_view piece = source_.Buffered(); !piece.empty(); piece = source_.Buffered()) {
     std::size_t k = 0;
-    while (k < piece.size() && !EndsField(static_cast<unsigned char>(piece[k]))) keep(piece[k++]);
+    while (k < piece.size() && !kEndsField[static_cast<unsigned char>(piece[k])]) ++k;
+    const std::size_t kept = length < kRealTokenLimit ? std::min(k, kRealTokenLimit - length) : 0;
+    std::memcpy(token.chars.data() + std::min(length, kRealTokenLimit), piece.data(), kept);
+    length += k;
     source_.Consume(k);
     if (k != 0) source_.CountLineEnds(piece.substr(k - 1, 1));
     if (k < piece.size()) break;

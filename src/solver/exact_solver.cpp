@@ -88,6 +88,13 @@ long BitLength(const mpz_class& z) {
   return static_cast<long>(64 * (size - 1)) + static_cast<long>(std::bit_width(topLimb));
 }
 
+// 2^e for a normal double's exponent, built from its bits.
+double PowerOfTwo(int e) {
+  constexpr int kDoubleBias = 1023;
+  constexpr int kDoubleFractionBits = 52;
+  return std::bit_cast<double>(static_cast<std::uint64_t>(kDoubleBias + e) << kDoubleFractionBits);
+}
+
 double NormBits(std::span<const mpz_class> row) {
   constexpr int kSmallestTermBits = -30;
   constexpr double kRoundingMargin = 1e-9;
@@ -100,7 +107,7 @@ double NormBits(std::span<const mpz_class> row) {
   for (const mpz_class& v : row) {
     if (sgn(v) == 0) continue;
     const long below = BitLength(v) - top;
-    sum += std::ldexp(1.0, 2 * static_cast<int>(std::max<long>(below, kSmallestTermBits)));
+    sum += PowerOfTwo(2 * static_cast<int>(std::max<long>(below, kSmallestTermBits)));
   }
   return static_cast<double>(top) + 0.5 * std::log2(sum * (1 + kRoundingMargin)) + kRoundingMargin;
 }
