@@ -173,8 +173,11 @@ inline std::uint64_t SubtractDotProduct(const Modulus& m, std::uint64_t sum, con
                       Uint128{a[j + 2]} * b[j + 2] + Uint128{a[j + 3]} * b[j + 3];
     sum = m.Subtract(sum, m.Reduce(t));
   }
-  for (; j < count; ++j) sum = m.Subtract(sum, m.Multiply(a[j], b[j]));
-  return sum;
+  if (j == count) return sum;
+  // The last one to three products reduced together as well.
+  Uint128 t = 0;
+  for (; j < count; ++j) t += Uint128{a[j]} * b[j];
+  return m.Subtract(sum, m.Reduce(t));
 }
 
 // x = A^-1 r modulo p for the plain residues of r: forward through L in the row order, back
