@@ -93,7 +93,10 @@ std::string_view AnswerName(AnswerKind kind) {
 
 ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind) {
   const int n = job.workspace.RowCount;
-  ExactSolution exact = job.SolveAsWritten(RequestFor(kind));
+  ExactRequest request = RequestFor(kind);
+  // Rounding x to its shown digits needs neither lowest terms nor det A; a fraction does.
+  request.lowestTermsAndDeterminant = kind != AnswerKind::Solution || job.options.fraction;
+  ExactSolution exact = job.SolveAsWritten(request);
   // The determinant of a singular matrix is its answer: 0.
   if (exact.outcome != ExactOutcome::Regular && kind != AnswerKind::Determinant) {
     return {std::nullopt, SingularMessage(exact, n, kind)};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -19,17 +20,24 @@ constexpr int kFieldSeparator = ',';
 constexpr std::size_t kShortestRow = MinRows + 1;
 constexpr std::size_t kLongestRow = MaxRows + 1;
 
-bool IsBlank(int c) {
+constexpr bool IsBlank(int c) {
   return c == kSpace || c == kTab;
 }
 
-bool IsLineEnd(int c) {
+constexpr bool IsLineEnd(int c) {
   return c == kCarriageReturn || c == kLineFeed;
 }
 
-bool EndsField(int c) {
+constexpr bool EndsField(int c) {
   return c == kEndOfData || c == kFieldSeparator || IsBlank(c) || IsLineEnd(c);
 }
+
+// EndsField for each character, looked up in the scan of a field.
+constexpr std::array<bool, 256> kEndsField = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = EndsField(c);
+  return table;
+}();
 
 // The fields of one row: the numbers and tokens of the first ones (as many as a row may hold).
 struct Row {
@@ -51,8 +59,11 @@ NumberConversion Convert(const Token& token) {
 
 class RowsReader {
  public:
-  explicit RowsReader(TextSource& source) : source_(source) { read_.rowsForm = true; }
-  SystemRead Read();
+  // Reads into `read`, which the caller returns as it is: the values are large to copy.
+  RowsReader(TextSource& source, SystemRead& read) : source_(source), read_(read) {
+    read_.rowsForm = true;
+  }
+  void Read();
 
  private:
   std::size_t Line() const { return source_.LineEnds() + 1; }
@@ -69,7 +80,8 @@ class RowsReader {
   void PutInDataFileOrder();
 
   TextSource& source_;
-  SystemRead read_;
+  SystemRead& read_;
+  ReadValues rowValues_;  // the values row by row of [A | B], as the rows hold them
   std::size_t rows_ = 0;
 };
 
@@ -104,14 +116,21 @@ std::string_view RowsReader::SkipByteOrderMark() {
 // kRealTokenLimit of them. Gives the field's whole length.
 std::size_t RowsReader::CollectField(std::string_view start, Token& token) {
   std::size_t length = 0;
-  const auto keep = [&](char c) {
+  for (const char c : start) {
     if (length < kRealTokenLimit) token.chars[length] = c;
     ++length;
-  };
-  for (const char c : start) keep(c);
-  for (int c = source_.Peek(); !EndsField(c); c = source_.Peek()) {
-    keep(static_cast<char>(c));
-    source_.Advance();
+  }
+  // Whole runs of the buffered data; a field holds no line end, so its last character is all
+  // that the CR LF pairing needs.
+  for (std::string_view piece = source_.Buffered(); !piece.empty(); piece = source_.Buffered()) {
+    std::size_t k = 0;
+    while (k < piece.size() && !kEndsField[static_cast<unsigned char>(piece[k])]) ++k;
+    const std::size_t kept = length < kRealTokenLimit ? std::min(k, kRealTokenLimit - length) : 0;
+    std::memcpy(token.chars.data() + std::min(length, kRealTokenLimit), piece.data(), kept);
+    length += k;
+    source_.Consume(k);
+    if (k != 0) source_.CountLineEnds(piece.substr(k - 1, 1));
+    if (k < piece.size()) break;
   }
   token.length = std::min(length, kRealTokenLimit);
   return length;
@@ -165,13 +184,14 @@ bool RowsReader::TakeRow(const Row& row, std::size_t line) {
     read_.rowNumbers = row.count;
     return Stop(ReadProblem::RowLength, line);
   }
-  for (std::size_t k = 0; k < row.count; ++k)
-    read_.values.Add(row.numbers[k], row.tokens[k].View());
+  for (std::size_t k = 0; k < row.count; ++k) rowValues_.Add(row.numbers[k], row.tokens[k].View());
   ++rows_;
   return true;
 }
 
+// A read that stopped keeps the values of its complete rows in their order.
 bool RowsReader::Stop(ReadProblem problem, std::size_t line) {
+  read_.values = rowValues_;
   read_.problem = problem;
   read_.line = line;
   return false;
@@ -180,17 +200,14 @@ bool RowsReader::Stop(ReadProblem problem, std::size_t line) {
 // The values were read row by row of [A | B]; the data file's reader gives A, then B.
 void RowsReader::PutInDataFileOrder() {
   const int n = read_.order;
-  ReadValues byColumns;
   for (std::size_t k = 0; k < read_.ValuesExpected(); ++k) {
     const CellIndex cell = CellOfValue(n, k);
     const auto index = static_cast<std::size_t>((cell.row - 1) * (n + 1) + cell.column - 1);
-    byColumns.Add({read_.values.Value(index), read_.values.Exact(index)},
-                  read_.values.Token(index));
+    read_.values.Add({rowValues_.Value(index), rowValues_.Exact(index)}, rowValues_.Token(index));
   }
-  read_.values = std::move(byColumns);
 }
 
-SystemRead RowsReader::Read() {
+void RowsReader::Read() {
   std::string_view start = SkipByteOrderMark();
   while (true) {
     if (start.empty()) {
@@ -209,24 +226,25 @@ SystemRead RowsReader::Read() {
     const std::size_t line = Line();
     if (read_.orderAccepted && rows_ == static_cast<std::size_t>(read_.order)) {
       Stop(ReadProblem::TooManyRows, line);
-      return std::move(read_);
+      return;
     }
     Row row;
-    if (!ReadFields(start, row) || !TakeRow(row, line)) return std::move(read_);
+    if (!ReadFields(start, row) || !TakeRow(row, line)) return;
     start = {};
   }
   if (!read_.orderAccepted || rows_ < static_cast<std::size_t>(read_.order)) {
     Stop(ReadProblem::DataEnded, Line());
-    return std::move(read_);
+    return;
   }
   PutInDataFileOrder();
-  return std::move(read_);
 }
 
 }  // namespace
 
 SystemRead ReadRows(TextSource& source) {
-  return RowsReader(source).Read();
+  SystemRead read;
+  RowsReader(source, read).Read();
+  return read;
 }
 
 }  // namespace gj

@@ -1,6 +1,7 @@
 #include "numeric/decimal_token.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "bytes/ascii.h"
 #include "numeric/integer_text.h"
@@ -8,6 +9,22 @@
 
 namespace gj {
 namespace {
+
+// The exponent after "E": the usual sign and one or two digits at once, any other text as
+// TextToInteger reads it (which gives the same value for the usual one).
+int ExponentValue(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits =
+      !text.empty() && (text[0] == '-' || text[0] == '+') ? text.substr(1) : text;
+  if (digits.size() == 1 && IsDecimalDigit(digits[0])) {
+    return negative ? -(digits[0] - '0') : digits[0] - '0';
+  }
+  if (digits.size() == 2 && IsDecimalDigit(digits[0]) && IsDecimalDigit(digits[1])) {
+    const int value = 10 * (digits[0] - '0') + (digits[1] - '0');
+    return negative ? -value : value;
+  }
+  return TextToInteger(text).value;
+}
 
 // The digits and the exponent of a token that TextToReal has accepted whole.
 DecimalToken DecimalOfAccepted(std::string_view token) {
@@ -17,11 +34,13 @@ DecimalToken DecimalOfAccepted(std::string_view token) {
     decimal.negative = token[i] == '-';
     ++i;
   }
+  // Each run of digits is found first and copied at once.
   const auto takeDigits = [&] {
-    std::size_t count = 0;
-    for (; i < token.size() && IsDecimalDigit(token[i]); ++i, ++count) {
-      decimal.digitChars[decimal.digitCount++] = token[i];
-    }
+    const std::size_t start = i;
+    while (i < token.size() && IsDecimalDigit(token[i])) ++i;
+    const std::size_t count = i - start;
+    std::memcpy(decimal.digitChars.data() + decimal.digitCount, token.data() + start, count);
+    decimal.digitCount = static_cast<std::uint8_t>(decimal.digitCount + count);
     return count;
   };
   takeDigits();
@@ -31,7 +50,7 @@ DecimalToken DecimalOfAccepted(std::string_view token) {
     fractionDigits = static_cast<int>(takeDigits());
   }
   // What follows is "E" or "e" and an exponent that TextToReal has read whole and found in range.
-  const int exponent = i < token.size() ? TextToInteger(token.substr(i + 1)).value : 0;
+  const int exponent = i < token.size() ? ExponentValue(token.substr(i + 1)) : 0;
   decimal.exponent = static_cast<std::int16_t>(exponent - fractionDigits);
   return decimal;
 }

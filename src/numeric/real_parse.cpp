@@ -98,6 +98,34 @@ bool AddRoundedDigit(std::uint64_t& value, int digit) {
   return sum.Ok();
 }
 
+// A Real6 value of 2^40 or more is an integer; below 2^60 the rounded steps of a digit are
+// worked in that integer (a step cannot overflow there).
+constexpr std::uint64_t kIntegerStepLimit = std::uint64_t{1} << 60;
+
+// x rounded to 40 significant bits, halfway up, as the rounding step does.
+std::uint64_t RoundedToSignificand(std::uint64_t x) {
+  const int drop = static_cast<int>(std::bit_width(x)) - Real6Format::kSignificandBits;
+  if (drop <= 0) return x;
+  return ((x + (std::uint64_t{1} << (drop - 1))) >> drop) << drop;
+}
+
+// AddRoundedDigit on a Real6 value held as its integer v (below 2^60): 10 v rounded, which
+// times ten's frame holds exactly, then that plus the digit rounded. For a sum of w bits the
+// addition's frame cuts the digit to a multiple of 2^(w - 48), and drops the frame's last bit where
+// the sum grows to w + 1 bits; neither reaches the rounding. The sum is a multiple of the unit
+// 2^(w - 40) plus at most 9: a cut (w > 48) leaves that below half a unit either way, and the sum
+// grows only while the unit is below 9 (w < 44), where the dropped bit lies below 1 and is 0.
+std::uint64_t IntegerDigitStep(std::uint64_t v, int digit) {
+  return RoundedToSignificand(RoundedToSignificand(10 * v) + static_cast<std::uint64_t>(digit));
+}
+
+// The pattern of an integer Real6 value of 2^40 or more.
+std::uint64_t IntegerBits(std::uint64_t v) {
+  const auto width = static_cast<int>(std::bit_width(v));
+  return Real6Bits(Real6Pack(false, Real6Format::kBias - 1 + width,
+                             v >> (width - Real6Format::kSignificandBits)));
+}
+
 // Accumulates the digits from position i on; gives the position after them, or npos when a step
 // overflows.
 std::size_t AccumulateDigits(std::string_view text, std::size_t i, DigitAccumulator& accumulator) {
@@ -118,7 +146,13 @@ std::size_t AccumulateDigits(std::string_view text, std::size_t i, DigitAccumula
     }
     accumulator.integer = integer;
     if (i == text.size() || !IsDecimalDigit(text[i])) return i;
-    accumulator.rounded = ExactBits(integer);
+    // The rounded steps in the integer while it stays below the limit.
+    for (; i < text.size() && IsDecimalDigit(text[i]) && integer < kIntegerStepLimit; ++i) {
+      integer = IntegerDigitStep(integer, text[i] - '0');
+    }
+    accumulator.rounded = integer < (std::uint64_t{1} << Real6Format::kSignificandBits)
+                              ? ExactBits(integer)
+                              : IntegerBits(integer);
     accumulator.exact = false;
   }
   for (; i < text.size() && IsDecimalDigit(text[i]); ++i) {
@@ -181,17 +215,39 @@ std::uint64_t WithSign(std::uint64_t bits, bool negative) {
 // At most this many digits keep their integer below 2^40 (10^12 - 1 < 2^40).
 constexpr int kExactDigits = 12;
 
+// At most this many digits keep every step of the accumulation below 2^60 (10^18 < 2^60).
+constexpr int kWordDigits = 19;
+
+// The accumulation of the digits from p to end (a point among them skipped), at most
+// kWordDigits of them: exact while below 2^40, then the rounded steps in the integer.
+std::uint64_t AccumulatedBits(const char* p, const char* end) {
+  std::uint64_t integer = 0;
+  for (; p != end; ++p) {
+    if (*p == '.') continue;
+    const std::uint64_t next = integer * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (next >= kExactLimit) break;
+    integer = next;
+  }
+  if (p == end) return ExactBits(integer);
+  for (; p != end; ++p) {
+    if (*p != '.') integer = IntegerDigitStep(integer, *p - '0');
+  }
+  return IntegerBits(integer);
+}
+
 // The usual token in one pass: an optional sign, digits with at most one point among them, an
 // optional exponent of one or two digits with its optional sign, and nothing after it. With at
 // most twelve digits no step of the accumulation rounds, so the digits' integer scaled once is
-// what the general reader gives. Any other text, and any scaling that fails, is left to the
-// general reader.
+// what the general reader gives; up to 19 the accumulation's steps are taken in an integer, and
+// the scaling is the same. Any other text, and any scaling that fails, is left to the general
+// reader.
 std::optional<std::uint64_t> UsualTextToReal(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   const bool negative = p != end && *p == '-';
   // Stepping over a sign without a branch: signs come in no order a predictor could learn.
   p += p != end && (*p == '+' || *p == '-') ? 1 : 0;
+  const char* const mantissaStart = p;
   DigitRun run = ReadDigits(p, end, 0);
   int digits = static_cast<int>(run.end - p);
   int fractionDigits = 0;
@@ -203,7 +259,8 @@ std::optional<std::uint64_t> UsualTextToReal(std::string_view text) {
     digits += fractionDigits;
     p = run.end;
   }
-  if (digits == 0 || digits > kExactDigits) return std::nullopt;
+  if (digits == 0 || digits > kWordDigits) return std::nullopt;
+  const char* const mantissaEnd = p;
   int scale = -fractionDigits;
   if (p != end) {
     if (*p != 'E' && *p != 'e') return std::nullopt;
@@ -215,7 +272,8 @@ std::optional<std::uint64_t> UsualTextToReal(std::string_view text) {
   }
   // Below 10^-36 the two steps of the general reader are left to it.
   if (scale < -kScaleStep) return std::nullopt;
-  std::uint64_t bits = ExactBits(run.integer);
+  std::uint64_t bits =
+      digits <= kExactDigits ? ExactBits(run.integer) : AccumulatedBits(mantissaStart, mantissaEnd);
   if (scale != 0) {
     const Real6Result scaled = Real6Scale(Real6FromBits(bits), scale);
     if (!scaled.Ok()) return std::nullopt;

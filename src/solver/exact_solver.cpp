@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -42,13 +44,33 @@ constexpr std::uint64_t kDeterminantColumnSeed = 0x9e3779b97f4a7c15u;
 static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
               static_cast<int>(modular::kTabledPrimes) * modular::kPrimeBits);
 
+// The value of at most 19 decimal digits: eight at a time as one little-endian word, whose bytes
+// are combined in three multiplications (pairs, fours, eights), then one by one.
+std::uint64_t DigitWord(std::string_view digits) {
+  constexpr std::size_t kChunk = 8;
+  std::uint64_t word = 0;
+  std::size_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + kChunk <= digits.size(); k += kChunk) {
+      std::uint64_t v = 0;
+      std::memcpy(&v, digits.data() + k, kChunk);
+      v -= 0x3030303030303030u;
+      v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+      v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+      v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+      word = word * kWordPowersOfTen[kChunk] + v;
+    }
+  }
+  for (; k < digits.size(); ++k) word = word * 10 + static_cast<std::uint64_t>(digits[k] - '0');
+  return word;
+}
+
 // The decimal digits as an integer, up to 19 of them at a time.
 void DigitsToInteger(std::string_view digits, mpz_class& out) {
   mpz_set_ui(out.get_mpz_t(), 0);
   while (!digits.empty()) {
     const std::size_t count = std::min(digits.size(), kWordDigits);
-    std::uint64_t word = 0;
-    for (char c : digits.substr(0, count)) word = word * 10 + static_cast<std::uint64_t>(c - '0');
+    const std::uint64_t word = DigitWord(digits.substr(0, count));
     mpz_mul_ui(out.get_mpz_t(), out.get_mpz_t(), kWordPowersOfTen[count]);
     mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(), word);
     digits.remove_prefix(count);
@@ -58,19 +80,34 @@ void DigitsToInteger(std::string_view digits, mpz_class& out) {
 // A bit more than log2 of the Euclidean norm of a row of integers; minus infinity for a row of
 // zeros. From each value's bit length b (|v| < 2^b): the norm is below 2^top x sqrt(sum of
 // 4^(b - top)), the terms kept at 2^-60 or more and the sum raised for its roundings.
+// The bits of |z|, 0 for 0, from its top limb.
+long BitLength(const mpz_class& z) {
+  const std::size_t size = mpz_size(z.get_mpz_t());
+  if (size == 0) return 0;
+  const mp_limb_t topLimb = mpz_getlimbn(z.get_mpz_t(), static_cast<mp_size_t>(size - 1));
+  return static_cast<long>(64 * (size - 1)) + static_cast<long>(std::bit_width(topLimb));
+}
+
+// 2^e for a normal double's exponent, built from its bits.
+double PowerOfTwo(int e) {
+  constexpr int kDoubleBias = 1023;
+  constexpr int kDoubleFractionBits = 52;
+  return std::bit_cast<double>(static_cast<std::uint64_t>(kDoubleBias + e) << kDoubleFractionBits);
+}
+
 double NormBits(std::span<const mpz_class> row) {
   constexpr int kSmallestTermBits = -30;
   constexpr double kRoundingMargin = 1e-9;
   long top = -1;
   for (const mpz_class& v : row) {
-    if (sgn(v) != 0) top = std::max(top, static_cast<long>(mpz_sizeinbase(v.get_mpz_t(), 2)));
+    if (sgn(v) != 0) top = std::max(top, BitLength(v));
   }
   if (top < 0) return -std::numeric_limits<double>::infinity();
   double sum = 0;
   for (const mpz_class& v : row) {
     if (sgn(v) == 0) continue;
-    const long below = static_cast<long>(mpz_sizeinbase(v.get_mpz_t(), 2)) - top;
-    sum += std::ldexp(1.0, 2 * static_cast<int>(std::max<long>(below, kSmallestTermBits)));
+    const long below = BitLength(v) - top;
+    sum += PowerOfTwo(2 * static_cast<int>(std::max<long>(below, kSmallestTermBits)));
   }
   return static_cast<double>(top) + 0.5 * std::log2(sum * (1 + kRoundingMargin)) + kRoundingMargin;
 }
@@ -188,8 +225,7 @@ void ExactSolver::ToIntegers(int n, std::span<const DecimalToken> values) {
       const int shift = decimal.exponent - lowest;
       if (digits.size() <= kWordDigits && shift <= static_cast<int>(kWordDigits)) {
         // Most values: a word of digits times a word power of ten, straight into two limbs.
-        std::uint64_t word = 0;
-        for (char d : digits) word = word * 10 + static_cast<std::uint64_t>(d - '0');
+        const std::uint64_t word = DigitWord(digits);
         const Uint128 product = Uint128{word} * kWordPowersOfTen[static_cast<std::size_t>(shift)];
         mp_limb_t* limbs = mpz_limbs_write(cell.get_mpz_t(), 2);
         limbs[0] = static_cast<mp_limb_t>(product);
@@ -592,6 +628,17 @@ ExactSolver::Path ExactSolver::SolveByLifting(int n, ExactRequest request, const
     // of x in lowest terms.
     const mpz_class& denominator = lifting_.Denominator();
     const std::span<const mpz_class> numerators = lifting_.Numerators();
+    solution.outcome = ExactOutcome::Regular;
+    solution.rank = n;
+    solution.augmentedRank = n;
+    if (request.solution && !request.lowestTermsAndDeterminant) {
+      solution.solution.resize(static_cast<std::size_t>(n));
+      for (std::size_t k = 0; k < numerators.size(); ++k) {
+        mpz_set(solution.solution[k].get_num_mpz_t(), numerators[k].get_mpz_t());
+        mpz_set(solution.solution[k].get_den_mpz_t(), denominator.get_mpz_t());
+      }
+      return Path::Answered;
+    }
     // Every common factor of d and all y divides the factors that d shares with their product.
     FindSharedFactors(numerators, denominator);
     common_ = sharedFactors_;
@@ -601,9 +648,6 @@ ExactSolver::Path ExactSolver::SolveByLifting(int n, ExactRequest request, const
     }
     const bool cleared = common_ != 1;
     mpz_divexact(reducedDenominator_.get_mpz_t(), denominator.get_mpz_t(), common_.get_mpz_t());
-    solution.outcome = ExactOutcome::Regular;
-    solution.rank = n;
-    solution.augmentedRank = n;
     DeterminantFromDenominator(n, prime, bounds);
     SetDeterminant(solution);
     if (request.solution) {

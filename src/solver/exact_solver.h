@@ -34,6 +34,10 @@ inline constexpr int kMaxExactOrder = MaxRows;
 struct ExactRequest {
   bool solution = true;
   bool inverse = false;
+  // Whether the solution must be in lowest terms (as a fraction shows it) and det A computed.
+  // Without it a solution found by lifting is each y(i) over the common denominator d that the
+  // check A y = d B proved, which is all that rounding a value needs, and the determinant stays 0.
+  bool lowestTermsAndDeterminant = true;
 };
 
 enum class ExactOutcome : std::uint8_t {

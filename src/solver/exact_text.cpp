@@ -23,13 +23,24 @@ mpz_class PowerOfTen(long k) {
   return power;
 }
 
-// magnitude x 10^power / denominator rounded to an integer, a half up.
+// magnitude x 10^power / denominator rounded to an integer, a half up: the quotient, one more
+// where twice the remainder reaches the divisor.
 mpz_class RoundedScaled(const mpz_class& magnitude, const mpz_class& denominator, long power) {
-  mpz_class dividend = power >= 0 ? mpz_class(magnitude * PowerOfTen(power)) : magnitude;
-  const mpz_class divisor = power < 0 ? mpz_class(denominator * PowerOfTen(-power)) : denominator;
-  dividend = 2 * dividend + divisor;
   mpz_class quotient;
-  mpz_fdiv_q(quotient.get_mpz_t(), dividend.get_mpz_t(), mpz_class(2 * divisor).get_mpz_t());
+  mpz_class remainder;
+  if (power >= 0) {
+    quotient = magnitude * PowerOfTen(power);
+    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), quotient.get_mpz_t(),
+                denominator.get_mpz_t());
+    mpz_mul_2exp(remainder.get_mpz_t(), remainder.get_mpz_t(), 1);
+    if (remainder >= denominator) ++quotient;
+    return quotient;
+  }
+  const mpz_class divisor = denominator * PowerOfTen(-power);
+  mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), magnitude.get_mpz_t(),
+              divisor.get_mpz_t());
+  mpz_mul_2exp(remainder.get_mpz_t(), remainder.get_mpz_t(), 1);
+  if (remainder >= divisor) ++quotient;
   return quotient;
 }
 

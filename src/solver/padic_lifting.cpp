@@ -173,8 +173,11 @@ inline std::uint64_t SubtractDotProduct(const Modulus& m, std::uint64_t sum, con
                       Uint128{a[j + 2]} * b[j + 2] + Uint128{a[j + 3]} * b[j + 3];
     sum = m.Subtract(sum, m.Reduce(t));
   }
-  for (; j < count; ++j) sum = m.Subtract(sum, m.Multiply(a[j], b[j]));
-  return sum;
+  if (j == count) return sum;
+  // The last one to three products reduced together as well.
+  Uint128 t = 0;
+  for (; j < count; ++j) t += Uint128{a[j]} * b[j];
+  return m.Subtract(sum, m.Reduce(t));
 }
 
 // x = A^-1 r modulo p for the plain residues of r: forward through L in the row order, back
@@ -280,17 +283,47 @@ bool PadicLifting::Rebuild(int n, std::uint64_t prime, int steps, LiftingBounds 
   return true;
 }
 
+// A y = d B over the integers, row by row: the products with a positive sign summed in one
+// run of limbs, those with a negative sign (d b(i) among them, taken with the opposite sign) in
+// another, by one pass of multiply-and-add per limb of the shorter factor; the row holds where
+// the two runs are equal.
 bool PadicLifting::Check(int n, std::span<const mpz_class> a, int stride,
                          std::span<const mpz_class> b) {
+  std::size_t longLimbs = mpz_size(denominator_.get_mpz_t());
+  for (const mpz_class& y : numerators_) longLimbs = std::max(longLimbs, mpz_size(y.get_mpz_t()));
+  std::size_t shortLimbs = 1;
   for (int i = 0; i < n; ++i) {
-    mpz_set_ui(sum_.get_mpz_t(), 0);
     for (int j = 0; j < n; ++j) {
-      mpz_addmul(sum_.get_mpz_t(), a[Cells(i, stride) + static_cast<std::size_t>(j)].get_mpz_t(),
-                 numerators_[static_cast<std::size_t>(j)].get_mpz_t());
+      shortLimbs = std::max(
+          shortLimbs, mpz_size(a[Cells(i, stride) + static_cast<std::size_t>(j)].get_mpz_t()));
     }
-    mpz_mul(product_.get_mpz_t(), denominator_.get_mpz_t(),
-            b[static_cast<std::size_t>(i)].get_mpz_t());
-    if (sum_ != product_) return false;
+    shortLimbs = std::max(shortLimbs, mpz_size(b[static_cast<std::size_t>(i)].get_mpz_t()));
+  }
+  // n + 1 products, each below 2^(64 (long + short)): one limb more holds their sum.
+  const std::size_t width = longLimbs + shortLimbs + 1;
+  checkSums_.resize(2 * width);
+  mp_limb_t* const positive = checkSums_.data();
+  mp_limb_t* const negative = positive + width;
+  const auto add = [&](mpz_srcptr small, mpz_srcptr large, bool negate) {
+    if (mpz_sgn(small) == 0 || mpz_sgn(large) == 0) return;
+    mp_limb_t* sum = (mpz_sgn(small) * mpz_sgn(large) < 0) != negate ? negative : positive;
+    const mp_limb_t* longPart = mpz_limbs_read(large);
+    const auto longSize = static_cast<mp_size_t>(mpz_size(large));
+    const mp_limb_t* shortPart = mpz_limbs_read(small);
+    for (std::size_t k = 0; k < mpz_size(small); ++k) {
+      const mp_limb_t carry = mpn_addmul_1(sum + k, longPart, longSize, shortPart[k]);
+      const auto rest = static_cast<mp_size_t>(width - k) - longSize;
+      mpn_add_1(sum + k + longSize, sum + k + longSize, rest, carry);
+    }
+  };
+  for (int i = 0; i < n; ++i) {
+    std::fill(checkSums_.begin(), checkSums_.end(), 0);
+    for (int j = 0; j < n; ++j) {
+      add(a[Cells(i, stride) + static_cast<std::size_t>(j)].get_mpz_t(),
+          numerators_[static_cast<std::size_t>(j)].get_mpz_t(), false);
+    }
+    add(b[static_cast<std::size_t>(i)].get_mpz_t(), denominator_.get_mpz_t(), true);
+    if (mpn_cmp(positive, negative, static_cast<mp_size_t>(width)) != 0) return false;
   }
   return true;
 }

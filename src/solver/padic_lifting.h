@@ -79,6 +79,8 @@ class PadicLifting {
   RationalReconstruction reconstruction_;
   mpz_class denominator_;
   std::vector<mpz_class> numerators_;
+  // The check's sums of one row: the positive products, then the negative ones.
+  std::vector<mp_limb_t> checkSums_;
 };
 
 }  // namespace gj

@@ -273,6 +273,31 @@ TEST(TextToRealTest, FastPathMatchesTheLiteralStepsOnRandomTexts) {
   }
 }
 
+// 13 to 20 significant digits, where the rounded steps of the accumulation are worked in an
+// integer below 2^60: the form savetxt writes ("%.18e"), whole numbers around 2^40 and 2^60, and
+// runs of nines and zeros that carry through the rounding.
+TEST(TextToRealTest, LongDigitRunsMatchTheLiteralSteps) {
+  for (std::string_view text :
+       {"1152921504606846975", "1152921504606846976", "11529215046068469759", "1099511627776.5",
+        "9999999999999999999", "99999999999999999999", "1000000000000000001", "1099511627777499999",
+        "-9.999999999999999999e+37", "1.000000000000000000e-02", "5.497558138885000001e+11"}) {
+    ExpectSameConversion(text);
+  }
+  std::mt19937_64 random(20270101);
+  constexpr int kTexts = 200000;
+  for (int n = 0; n < kTexts; ++n) {
+    const int digits = 13 + static_cast<int>(random() % 8);
+    std::string text = (random() % 2 != 0 ? "-" : "") + RandomDigits(random, 1);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits));
+    std::string rest = RandomDigits(random, digits - 1);
+    text += rest.substr(0, static_cast<std::size_t>(point)) + "." +
+            rest.substr(static_cast<std::size_t>(point));
+    std::array<char, 8> exponent{};
+    std::snprintf(exponent.data(), exponent.size(), "e%+03d", static_cast<int>(random() % 61) - 30);
+    ExpectSameConversion(text + exponent.data());
+  }
+}
+
 // Reading and skipping, with the data handed out in pieces of 1 to 7 characters.
 class ReadStreamTest : public testing::TestWithParam<std::size_t> {
  protected:

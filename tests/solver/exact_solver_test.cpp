@@ -79,6 +79,21 @@ void ExpectSolvedLikeTheReference(int n, const std::vector<std::string>& values)
     EXPECT_EQ(exact.solution.empty(), !request.solution || !reference.regular);
     EXPECT_EQ(exact.inverse.empty(), !request.inverse || !reference.regular);
   }
+  // The solution for rounding alone: each x(i) as a fraction over a positive denominator, not
+  // necessarily in lowest terms, of the reference's value.
+  const ExactSolution shown = SolveExactly(n, Tokens(values), ExactRequest{true, false, false});
+  ASSERT_EQ(shown.outcome, reference.regular ? ExactOutcome::Regular : ExactOutcome::Singular);
+  EXPECT_EQ(shown.rank, reference.rank);
+  EXPECT_EQ(shown.augmentedRank, reference.augmentedRank);
+  if (!reference.regular) return;
+  ASSERT_EQ(shown.solution.size(), reference.solution.size());
+  for (std::size_t i = 0; i < shown.solution.size(); ++i) {
+    const mpz_class& den = shown.solution[i].get_den();
+    EXPECT_GT(sgn(den), 0) << "x " << i;
+    EXPECT_EQ(shown.solution[i].get_num() * reference.solution[i].get_den(),
+              reference.solution[i].get_num() * den)
+        << "x " << i;
+  }
 }
 
 class ExactSolverTest : public testing::TestWithParam<SystemCase> {};
