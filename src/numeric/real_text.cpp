@@ -9,6 +9,7 @@
 
 #include "numeric/real6.h"
 #include "numeric/wide_integer.h"
+#include "numeric/word_powers.h"
 #include "text/text_field.h"
 
 namespace gj {
@@ -33,15 +34,8 @@ constexpr int kTwoPower = 11;
 constexpr int kLargestYExponent = 3;                     // y below 10 is below 2^4
 constexpr std::uint64_t kLeadingUnit = 100'000'000'000;  // 10^11: d0 = 1, the rest 0
 
-constexpr std::array<std::uint64_t, kDigitCount + 1> kPowersOfTen = [] {
-  std::array<std::uint64_t, kDigitCount + 1> powers{};
-  std::uint64_t power = 1;
-  for (auto& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
+constexpr std::array<std::uint64_t, kDigitCount + 1> kPowersOfTen =
+    WordPowers<10, kDigitCount + 1>();
 
 // "00" "01" ... "99": two digits written with one copy.
 constexpr std::size_t kPairCount = 100;

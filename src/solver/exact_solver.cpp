@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "numeric/wide_integer.h"
+#include "numeric/word_powers.h"
 #include "solver/gmp_words.h"
 
 namespace gj {
@@ -20,17 +21,8 @@ using modular::Modulus;
 
 constexpr std::size_t kWordDigits = 19;  // the most decimal digits that a 64-bit word holds
 
-constexpr std::array<std::uint64_t, kWordDigits + 1> WordPowersOfTen() {
-  std::array<std::uint64_t, kWordDigits + 1> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}
-
-constexpr std::array<std::uint64_t, kWordDigits + 1> kWordPowersOfTen = WordPowersOfTen();
+constexpr std::array<std::uint64_t, kWordDigits + 1> kWordPowersOfTen =
+    WordPowers<10, kWordDigits + 1>();
 
 // The reader accepts no token of a scale below 10^-74 (its scaling divides by 10^36 and then
 // by at most 10^38) and none of a magnitude of 2^127 or more, so a row cleared of its powers of

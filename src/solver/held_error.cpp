@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "numeric/wide_integer.h"
+#include "numeric/word_powers.h"
 #include "solver/exact_rational.h"
 
 namespace gj {
@@ -20,15 +21,8 @@ namespace {
 
 // 5^k for k up to the largest power that fits 64 bits.
 constexpr int kLargestFivePower = 27;
-constexpr std::array<std::uint64_t, kLargestFivePower + 1> kPowersOfFive = [] {
-  std::array<std::uint64_t, kLargestFivePower + 1> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& entry : powers) {
-    entry = power;
-    power *= 5;
-  }
-  return powers;
-}();
+constexpr std::array<std::uint64_t, kLargestFivePower + 1> kPowersOfFive =
+    WordPowers<5, kLargestFivePower + 1>();
 
 // 5^-k in double, for the last step of the difference.
 constexpr std::array<double, kLargestFivePower + 1> kInverseFivePowers = [] {
