@@ -42,7 +42,10 @@ check-fuzz-tools: | check-tools
 $(FUZZ_DIR)/$(BUILD_FILE): | check-fuzz-tools
 	CXX=$(FUZZ_CXX) $(CMAKE) -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGJ_BUILD_FUZZ=ON -DGJ_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 
+# The tree is configured again first: a target added since its last configure is not yet a rule of
+# its build file, and a build of it by name would fail before the build noticed the change.
 fuzz: check-fuzz-tools $(FUZZ_DIR)/$(BUILD_FILE)
+	$(CMAKE) $(FUZZ_DIR) > /dev/null
 	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 	sh fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
