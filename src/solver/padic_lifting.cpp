@@ -54,14 +54,21 @@ inline void SubtractProducts(std::uint64_t* r, const std::uint64_t* row,
   std::array<Uint128, A> low{};
   std::array<std::uint64_t, A> top{};
   Int128 signedTop = 0;
-  for (std::size_t j = 0; j < x.size(); ++j) {
+  const auto add = [&](std::size_t j) {
     const std::uint64_t* a = row + j * A;
     for (int k = 0; k < A - 1; ++k) {
       top[k] += __builtin_add_overflow(low[k], Uint128{a[k]} * x[j], &low[k]) ? 1 : 0;
     }
     // x[j] < 2^62: a signed word, so that the product is one signed multiplication.
     signedTop += Int128{static_cast<std::int64_t>(a[A - 1])} * static_cast<std::int64_t>(x[j]);
+  };
+  // Two values a turn: the loop's own counting is otherwise a fourth of each value's work.
+  std::size_t j = 0;
+  for (; j + 2 <= x.size(); j += 2) {
+    add(j);
+    add(j + 1);
   }
+  if (j < x.size()) add(j);
   // The signed top sum in two's complement from word A - 1 up; the lower sums added to it.
   std::array<std::uint64_t, W> sum{};
   const auto topBits = static_cast<Uint128>(signedTop);
@@ -233,13 +240,21 @@ void PadicLifting::Padic(int n, int i, int steps, std::uint64_t prime, mpz_class
   mp_limb_t* limbs = mpz_limbs_write(out.get_mpz_t(), std::max(steps, 1));
   std::size_t size = 0;
   for (int step = steps - 1; step >= 0; --step) {
-    std::uint64_t carry = digits_[Cells(step, n) + static_cast<std::size_t>(i)];
-    for (std::size_t k = 0; k < size; ++k) {
-      const Uint128 t = Uint128{limbs[k]} * prime + carry;
-      limbs[k] = static_cast<mp_limb_t>(t);
-      carry = static_cast<std::uint64_t>(t >> 64);
+    const std::uint64_t digit = digits_[Cells(step, n) + static_cast<std::size_t>(i)];
+    if (size == 0) {
+      if (digit != 0) limbs[size++] = digit;
+      continue;
     }
-    if (carry != 0) limbs[size++] = carry;
+    // GMP's multiply by a limb, then the digit added from the low limb up (its carry rarely
+    // goes past the first one); the top limb stays below p + 1.
+    std::uint64_t top = mpn_mul_1(limbs, limbs, static_cast<mp_size_t>(size), prime);
+    std::uint64_t carry = digit;
+    for (std::size_t k = 0; k < size && carry != 0; ++k) {
+      limbs[k] += carry;
+      carry = limbs[k] < carry ? 1 : 0;
+    }
+    top += carry;
+    if (top != 0) limbs[size++] = top;
   }
   mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(size));
 }
