@@ -18,8 +18,16 @@ using modular::Modulus;
 // The widest integers the kernel takes: 8 words of two's complement. Every system the reader
 // accepts fits (its integers have at most 373 bits, the residual and the products 72 more).
 constexpr int kMostWords = 8;
-// Each prime is above 2^61: a digit adds at least this many bits to p^k.
-constexpr int kDigitBits = modular::kPrimeBits;
+// Each prime is above 2^61: a digit adds at least this many bits to p^k. The primes the solver
+// takes lie within 2^54 of 2^62, where log2 p > 62 + log2(1 - 2^-8) > 61.99: a digit adds that
+// many, which saves a step of the lifting and one of the shorter rebuild for most systems.
+constexpr double kDigitBits = modular::kPrimeBits;
+constexpr double kNearDigitBits = 61.99;
+constexpr std::uint64_t kNearPrimes = modular::kPrimeLimit - (std::uint64_t{1} << 54);
+
+double DigitBits(std::uint64_t prime) {
+  return prime > kNearPrimes ? kNearDigitBits : kDigitBits;
+}
 
 std::size_t Cells(int rows, int columns) {
   return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
@@ -266,7 +274,8 @@ void PadicLifting::Padic(int n, int i, int steps, std::uint64_t prime, mpz_class
 bool PadicLifting::Rebuild(int n, std::uint64_t prime, int steps, LiftingBounds bounds) {
   const auto numeratorBits = static_cast<std::size_t>(std::ceil(bounds.numeratorBits));
   const auto denominatorBits = static_cast<std::size_t>(std::ceil(bounds.denominatorBits));
-  const int shortSteps = std::min(steps, static_cast<int>((numeratorBits + 2) / kDigitBits) + 1);
+  const int shortSteps = std::min(
+      steps, static_cast<int>(static_cast<double>(numeratorBits + 2) / DigitBits(prime)) + 1);
   mpz_ui_pow_ui(modulus_.get_mpz_t(), prime, static_cast<unsigned long>(steps));
   mpz_ui_pow_ui(shortModulus_.get_mpz_t(), prime, static_cast<unsigned long>(shortSteps));
   mpz_fdiv_q_2exp(halfModulus_.get_mpz_t(), shortModulus_.get_mpz_t(), 1);
@@ -363,7 +372,7 @@ LiftingOutcome PadicLifting::Solve(int n, std::span<const mpz_class> a, int stri
   if (!Factor(m, n, a, stride)) return LiftingOutcome::ZeroDeterminant;
   if (steps == 0) {
     steps = static_cast<int>(
-        std::ceil((bounds.numeratorBits + bounds.denominatorBits + 2) / kDigitBits));
+        std::ceil((bounds.numeratorBits + bounds.denominatorBits + 2) / DigitBits(prime)));
   }
   const std::size_t words = matrixWords + 2;
   wideA_.resize(Cells(n, n) * matrixWords);
