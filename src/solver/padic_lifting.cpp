@@ -18,8 +18,16 @@ using modular::Modulus;
 // The widest integers the kernel takes: 8 words of two's complement. Every system the reader
 // accepts fits (its integers have at most 373 bits, the residual and the products 72 more).
 constexpr int kMostWords = 8;
-// Each prime is above 2^61: a digit adds at least this many bits to p^k.
-constexpr int kDigitBits = modular::kPrimeBits;
+// Each prime is above 2^61: a digit adds at least this many bits to p^k. The primes the solver
+// takes lie within 2^54 of 2^62, where log2 p > 62 + log2(1 - 2^-8) > 61.99: a digit adds that
+// many, which saves a step of the lifting and one of the shorter rebuild for most systems.
+constexpr double kDigitBits = modular::kPrimeBits;
+constexpr double kNearDigitBits = 61.99;
+constexpr std::uint64_t kNearPrimes = modular::kPrimeLimit - (std::uint64_t{1} << 54);
+
+double DigitBits(std::uint64_t prime) {
+  return prime > kNearPrimes ? kNearDigitBits : kDigitBits;
+}
 
 std::size_t Cells(int rows, int columns) {
   return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
@@ -54,14 +62,21 @@ inline void SubtractProducts(std::uint64_t* r, const std::uint64_t* row,
   std::array<Uint128, A> low{};
   std::array<std::uint64_t, A> top{};
   Int128 signedTop = 0;
-  for (std::size_t j = 0; j < x.size(); ++j) {
+  const auto add = [&](std::size_t j) {
     const std::uint64_t* a = row + j * A;
     for (int k = 0; k < A - 1; ++k) {
       top[k] += __builtin_add_overflow(low[k], Uint128{a[k]} * x[j], &low[k]) ? 1 : 0;
     }
     // x[j] < 2^62: a signed word, so that the product is one signed multiplication.
     signedTop += Int128{static_cast<std::int64_t>(a[A - 1])} * static_cast<std::int64_t>(x[j]);
+  };
+  // Two values a turn: the loop's own counting is otherwise a fourth of each value's work.
+  std::size_t j = 0;
+  for (; j + 2 <= x.size(); j += 2) {
+    add(j);
+    add(j + 1);
   }
+  if (j < x.size()) add(j);
   // The signed top sum in two's complement from word A - 1 up; the lower sums added to it.
   std::array<std::uint64_t, W> sum{};
   const auto topBits = static_cast<Uint128>(signedTop);
@@ -233,13 +248,21 @@ void PadicLifting::Padic(int n, int i, int steps, std::uint64_t prime, mpz_class
   mp_limb_t* limbs = mpz_limbs_write(out.get_mpz_t(), std::max(steps, 1));
   std::size_t size = 0;
   for (int step = steps - 1; step >= 0; --step) {
-    std::uint64_t carry = digits_[Cells(step, n) + static_cast<std::size_t>(i)];
-    for (std::size_t k = 0; k < size; ++k) {
-      const Uint128 t = Uint128{limbs[k]} * prime + carry;
-      limbs[k] = static_cast<mp_limb_t>(t);
-      carry = static_cast<std::uint64_t>(t >> 64);
+    const std::uint64_t digit = digits_[Cells(step, n) + static_cast<std::size_t>(i)];
+    if (size == 0) {
+      if (digit != 0) limbs[size++] = digit;
+      continue;
     }
-    if (carry != 0) limbs[size++] = carry;
+    // GMP's multiply by a limb, then the digit added from the low limb up (its carry rarely
+    // goes past the first one); the top limb stays below p + 1.
+    std::uint64_t top = mpn_mul_1(limbs, limbs, static_cast<mp_size_t>(size), prime);
+    std::uint64_t carry = digit;
+    for (std::size_t k = 0; k < size && carry != 0; ++k) {
+      limbs[k] += carry;
+      carry = limbs[k] < carry ? 1 : 0;
+    }
+    top += carry;
+    if (top != 0) limbs[size++] = top;
   }
   mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(size));
 }
@@ -251,7 +274,8 @@ void PadicLifting::Padic(int n, int i, int steps, std::uint64_t prime, mpz_class
 bool PadicLifting::Rebuild(int n, std::uint64_t prime, int steps, LiftingBounds bounds) {
   const auto numeratorBits = static_cast<std::size_t>(std::ceil(bounds.numeratorBits));
   const auto denominatorBits = static_cast<std::size_t>(std::ceil(bounds.denominatorBits));
-  const int shortSteps = std::min(steps, static_cast<int>((numeratorBits + 2) / kDigitBits) + 1);
+  const int shortSteps = std::min(
+      steps, static_cast<int>(static_cast<double>(numeratorBits + 2) / DigitBits(prime)) + 1);
   mpz_ui_pow_ui(modulus_.get_mpz_t(), prime, static_cast<unsigned long>(steps));
   mpz_ui_pow_ui(shortModulus_.get_mpz_t(), prime, static_cast<unsigned long>(shortSteps));
   mpz_fdiv_q_2exp(halfModulus_.get_mpz_t(), shortModulus_.get_mpz_t(), 1);
@@ -348,7 +372,7 @@ LiftingOutcome PadicLifting::Solve(int n, std::span<const mpz_class> a, int stri
   if (!Factor(m, n, a, stride)) return LiftingOutcome::ZeroDeterminant;
   if (steps == 0) {
     steps = static_cast<int>(
-        std::ceil((bounds.numeratorBits + bounds.denominatorBits + 2) / kDigitBits));
+        std::ceil((bounds.numeratorBits + bounds.denominatorBits + 2) / DigitBits(prime)));
   }
   const std::size_t words = matrixWords + 2;
   wideA_.resize(Cells(n, n) * matrixWords);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -99,22 +100,29 @@ double RowBits(const std::vector<mpz_class>& system, int n, int columns) {
   return bits;
 }
 
+// With the solver's primes, just below 2^62, and with one just above 2^61 (its digits count
+// fewer bits, so that it takes more steps).
 TEST(PadicLifting, SolvesExactlyWithinTheBounds) {
-  for (int n = 1; n <= 20; n += 3) {
-    SCOPED_TRACE(n);
-    const std::vector<mpz_class> system = SeededIntegers(n, static_cast<std::uint64_t>(n));
-    const std::vector<mpz_class> b = RightSide(system, n);
-    PadicLifting lifting;
-    const LiftingBounds bounds{RowBits(system, n, n + 1), RowBits(system, n, n)};
-    ASSERT_EQ(lifting.Solve(n, system, n + 1, b, modular::kPrimes[0], bounds),
-              LiftingOutcome::Solved);
-    for (int i = 0; i < n; ++i) {
-      mpz_class sum = 0;
-      for (int j = 0; j < n; ++j) {
-        sum += system[static_cast<std::size_t>(i * (n + 1) + j)] *
-               lifting.Numerators()[static_cast<std::size_t>(j)];
+  const std::array<std::uint64_t, 2> primes = {
+      modular::kPrimes[0],
+      modular::PrimeBelow((std::uint64_t{1} << 61) + (std::uint64_t{1} << 56) + 1)};
+  for (const std::uint64_t prime : primes) {
+    for (int n = 1; n <= 20; n += 3) {
+      SCOPED_TRACE(n);
+      SCOPED_TRACE(prime);
+      const std::vector<mpz_class> system = SeededIntegers(n, static_cast<std::uint64_t>(n));
+      const std::vector<mpz_class> b = RightSide(system, n);
+      PadicLifting lifting;
+      const LiftingBounds bounds{RowBits(system, n, n + 1), RowBits(system, n, n)};
+      ASSERT_EQ(lifting.Solve(n, system, n + 1, b, prime, bounds), LiftingOutcome::Solved);
+      for (int i = 0; i < n; ++i) {
+        mpz_class sum = 0;
+        for (int j = 0; j < n; ++j) {
+          sum += system[static_cast<std::size_t>(i * (n + 1) + j)] *
+                 lifting.Numerators()[static_cast<std::size_t>(j)];
+        }
+        EXPECT_EQ(sum, lifting.Denominator() * b[static_cast<std::size_t>(i)]);
       }
-      EXPECT_EQ(sum, lifting.Denominator() * b[static_cast<std::size_t>(i)]);
     }
   }
 }
