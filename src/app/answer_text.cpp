@@ -8,6 +8,7 @@
 #include "numeric/real_text.h"
 #include "solver/exact_rational.h"
 #include "solver/exact_text.h"
+#include "text/string_stream.h"
 
 namespace gj {
 
@@ -37,7 +38,29 @@ void WriteExactFullPrecision(TextTarget& target, const mpq_class& value) {
                   kFloatingPointNotation);
 }
 
+void WriteExactElement(TextTarget& target, const mpq_class& value, DisplaySettings display) {
+  // A value below the range shows as 0, with no sign.
+  const bool negative =
+      sgn(value) < 0 && RangeOfExact(value.get_num(), value.get_den()) == ExactRange::Inside;
+  WriteTableElement(target, negative, display,
+                    [&](bool magnitude, std::int16_t width, std::int16_t decimals) {
+                      const mpz_class& numerator = value.get_num();
+                      WriteExactField(target, magnitude ? mpz_class(abs(numerator)) : numerator,
+                                      value.get_den(), width, decimals);
+                    });
+}
+
 }  // namespace
+
+std::string ExactEntryText(const mpq_class& value, DisplaySettings display, bool plain) {
+  StringTarget text;
+  if (plain) {
+    WriteExactFullPrecision(text, value);
+  } else {
+    WriteExactElement(text, value, display);
+  }
+  return text.Text();
+}
 
 void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings display,
                bool plain) {
@@ -48,19 +71,8 @@ void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings d
         WriteExactFullPrecision(target, table(i, c));
       }
     } else {
-      PrintTableRowOf(target, i, table.Columns(), [&](int c) {
-        const mpq_class& value = table(i, c);
-        // A value below the range shows as 0, with no sign.
-        const bool negative =
-            sgn(value) < 0 && RangeOfExact(value.get_num(), value.get_den()) == ExactRange::Inside;
-        WriteTableElement(target, negative, display,
-                          [&](bool magnitude, std::int16_t width, std::int16_t decimals) {
-                            const mpz_class& numerator = value.get_num();
-                            WriteExactField(target,
-                                            magnitude ? mpz_class(abs(numerator)) : numerator,
-                                            value.get_den(), width, decimals);
-                          });
-      });
+      PrintTableRowOf(target, i, table.Columns(),
+                      [&](int c) { WriteExactElement(target, table(i, c), display); });
     }
     target.Write(kScriptLineEnd);
   }

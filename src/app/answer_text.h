@@ -22,6 +22,8 @@ void WriteRows(TextTarget& target, const RealTable& table, DisplaySettings displ
 // The same for exact values, each rounded once at its last shown digit (solver/exact_text.h).
 // Every value must lie inside the Real6 range or below it (shown as 0).
 void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings display, bool plain);
+// The text that WriteRows gives one exact value in its row, inside the range or below it.
+std::string ExactEntryText(const mpq_class& value, DisplaySettings display, bool plain);
 // The determinant's line of an exact determinant, inside the range.
 void WriteDeterminantLine(TextTarget& target, const mpq_class& determinant);
 // Each value as its fraction, a row a line, the values separated by one blank.
