@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace gj {
@@ -85,6 +86,50 @@ double ColumnMaximum(int n, const std::vector<double>& y, int j) {
   return largest;
 }
 
+// value x 2^-53 as an integer and its power of two: value = integer x 2^power.
+struct Dyadic {
+  std::int64_t integer = 0;
+  int power = 0;
+};
+
+Dyadic DyadicOf(double value) {
+  int exponent = 0;
+  const double fraction = std::frexp(value, &exponent);
+  return {static_cast<std::int64_t>(std::ldexp(fraction, 53)), exponent - 53};
+}
+
+// (centre + sign x margin) x 10^power as a numerator over a power of two (times 10^-power), not
+// in lowest terms, which the display's rounding does not need.
+void SetEnd(mpq_class& end, Dyadic centre, Dyadic margin, int sign, int power,
+            const mpz_class& ten) {
+  const int low = std::min(centre.power, margin.power);
+  mpz_class& numerator = end.get_num();
+  mpz_class& denominator = end.get_den();
+  mpz_class scaled;
+  mpz_set_si(numerator.get_mpz_t(), static_cast<long>(centre.integer));
+  mpz_mul_2exp(numerator.get_mpz_t(), numerator.get_mpz_t(),
+               static_cast<mp_bitcnt_t>(centre.power - low));
+  mpz_set_si(scaled.get_mpz_t(), static_cast<long>(margin.integer));
+  mpz_mul_2exp(scaled.get_mpz_t(), scaled.get_mpz_t(),
+               static_cast<mp_bitcnt_t>(margin.power - low));
+  if (sign > 0) {
+    numerator += scaled;
+  } else {
+    numerator -= scaled;
+  }
+  mpz_set_ui(denominator.get_mpz_t(), 1);
+  if (low >= 0) {
+    mpz_mul_2exp(numerator.get_mpz_t(), numerator.get_mpz_t(), static_cast<mp_bitcnt_t>(low));
+  } else {
+    mpz_mul_2exp(denominator.get_mpz_t(), denominator.get_mpz_t(), static_cast<mp_bitcnt_t>(-low));
+  }
+  if (power >= 0) {
+    numerator *= ten;
+  } else {
+    denominator *= ten;
+  }
+}
+
 }  // namespace
 
 std::optional<InverseEnclosure> EncloseInverse(int n, int columns,
@@ -108,25 +153,23 @@ std::optional<InverseEnclosure> EncloseInverse(int n, int columns,
   enclosure.upper.resize(y.size());
   // Y A = I - R, so A^-1 - Y = (I - R)^-1 R Y: column j of it is at most |R| / (1 - |R|) times
   // the largest entry of column j of Y. Column j of (D^-1 A)^-1 is column j of A^-1 times 10^p(j).
-  std::vector<mpq_class> margins(static_cast<std::size_t>(n));
-  std::vector<mpq_class> scales(static_cast<std::size_t>(n));
+  std::vector<Dyadic> margins(static_cast<std::size_t>(n));
+  std::vector<mpz_class> tens(static_cast<std::size_t>(n));
   for (int j = 0; j < n; ++j) {
     const double margin = ColumnMaximum(n, y, j) * residual / (1.0 - residual) * kWiden + kTiny;
     if (!std::isfinite(margin)) return std::nullopt;
-    margins[static_cast<std::size_t>(j)] = mpq_class(margin);
-    const int power = rowPowers[static_cast<std::size_t>(j)];
-    mpz_class ten;
-    mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(power)));
-    scales[static_cast<std::size_t>(j)] = power >= 0 ? mpq_class(ten) : mpq_class(1, ten);
-    scales[static_cast<std::size_t>(j)].canonicalize();
+    margins[static_cast<std::size_t>(j)] = DyadicOf(margin);
+    mpz_ui_pow_ui(tens[static_cast<std::size_t>(j)].get_mpz_t(), 10,
+                  static_cast<unsigned long>(std::abs(rowPowers[static_cast<std::size_t>(j)])));
   }
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
       const std::size_t at = At(n, i, j);
-      const mpq_class centre(y[at]);
       const auto column = static_cast<std::size_t>(j);
-      enclosure.lower[at] = (centre - margins[column]) * scales[column];
-      enclosure.upper[at] = (centre + margins[column]) * scales[column];
+      const Dyadic centre = DyadicOf(y[at]);
+      const int power = rowPowers[column];
+      SetEnd(enclosure.lower[at], centre, margins[column], -1, power, tens[column]);
+      SetEnd(enclosure.upper[at], centre, margins[column], 1, power, tens[column]);
     }
   }
   return enclosure;

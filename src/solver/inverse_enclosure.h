@@ -3,7 +3,7 @@
 // integer matrix by an LU with partial pivoting, its residual R = I - Y A bounded with the error
 // of every double operation, and, where the max row sum of R is below 1/2, the bound
 // |R| / (1 - |R|) times the largest entry of its column on each entry of A^-1 - Y. The endpoints
-// are exact rationals.
+// are exact rationals, each a numerator over a power of two and of ten, not in lowest terms.
 
 #include <gmpxx.h>
 

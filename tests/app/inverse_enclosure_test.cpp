@@ -122,8 +122,13 @@ TEST_P(InverseEnclosureTest, HoldsTheExactInverseAndShowsItsText) {
   }
   if (enclosure) {
     for (std::size_t at = 0; at < exact.inverse.size(); ++at) {
-      EXPECT_LE(enclosure->lower[at], exact.inverse[at]) << at;
-      EXPECT_GE(enclosure->upper[at], exact.inverse[at]) << at;
+      // The ends are not in lowest terms; comparisons need them in lowest terms.
+      mpq_class lower = enclosure->lower[at];
+      mpq_class upper = enclosure->upper[at];
+      lower.canonicalize();
+      upper.canonicalize();
+      EXPECT_LE(lower, exact.inverse[at]) << at;
+      EXPECT_GE(upper, exact.inverse[at]) << at;
     }
   }
   const RationalTable table{c.n, c.n, exact.inverse};
