@@ -104,8 +104,11 @@ ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind) {
   return {ShownTable(std::move(exact), n, kind), {}};
 }
 
-std::optional<RationalTable> InverseShownByEnclosure(const InverseEnclosure& enclosure,
-                                                     DisplaySettings display, bool plain) {
+std::optional<std::vector<std::string>> InverseShownByEnclosure(const InverseEnclosure& enclosure,
+                                                                DisplaySettings display,
+                                                                bool plain) {
+  std::vector<std::string> texts;
+  texts.reserve(enclosure.lower.size());
   for (std::size_t at = 0; at < enclosure.lower.size(); ++at) {
     const mpq_class& lower = enclosure.lower[at];
     const mpq_class& upper = enclosure.upper[at];
@@ -114,21 +117,20 @@ std::optional<RationalTable> InverseShownByEnclosure(const InverseEnclosure& enc
         RangeOfExact(upper.get_num(), upper.get_den()) != ExactRange::Inside) {
       return std::nullopt;
     }
-    if (ExactEntryText(lower, display, plain) != ExactEntryText(upper, display, plain)) {
-      return std::nullopt;
-    }
+    texts.push_back(ExactEntryText(lower, display, plain));
+    if (texts.back() != ExactEntryText(upper, display, plain)) return std::nullopt;
   }
-  return RationalTable{enclosure.order, enclosure.order, enclosure.lower};
+  return texts;
 }
 
 FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind) {
   if (kind == AnswerKind::Inverse && !job.options.fraction) {
     // Most inverses are decided by doubles; the exact rational only where they are not.
     if (const std::optional<InverseEnclosure> enclosure = job.EncloseInverseAsWritten()) {
-      const std::optional<RationalTable> shown =
+      const std::optional<std::vector<std::string>> shown =
           InverseShownByEnclosure(*enclosure, job.Display(), job.options.plain);
       if (shown) {
-        WriteRows(output.Result(), *shown, job.Display(), job.options.plain);
+        WriteRowsOfTexts(output.Result(), enclosure->order, *shown, job.options.plain);
         return FileGiven();
       }
     }

@@ -134,7 +134,7 @@ TEST_P(InverseEnclosureTest, HoldsTheExactInverseAndShowsItsText) {
   const RationalTable table{c.n, c.n, exact.inverse};
   for (const bool plain : {false, true}) {
     const DisplaySettings display{15, 4};
-    const std::optional<RationalTable> shown =
+    const std::optional<std::vector<std::string>> shown =
         enclosure ? InverseShownByEnclosure(*enclosure, display, plain) : std::nullopt;
     const Path expected = plain ? c.plain : c.fixed;
     if (expected != Path::Either) {
@@ -143,7 +143,7 @@ TEST_P(InverseEnclosureTest, HoldsTheExactInverseAndShowsItsText) {
     if (!shown) continue;
     StringTarget fast;
     StringTarget slow;
-    WriteRows(fast, *shown, display, plain);
+    WriteRowsOfTexts(fast, c.n, *shown, plain);
     WriteRows(slow, table, display, plain);
     EXPECT_EQ(fast.Text(), slow.Text()) << "plain " << plain;
   }
@@ -153,7 +153,7 @@ TEST_P(InverseEnclosureTest, HoldsTheExactInverseAndShowsItsText) {
           enclosure ? InverseShownByEnclosure(*enclosure, floating, false) : std::nullopt) {
     StringTarget fast;
     StringTarget slow;
-    WriteRows(fast, *shown, floating, false);
+    WriteRowsOfTexts(fast, c.n, *shown, false);
     WriteRows(slow, table, floating, false);
     EXPECT_EQ(fast.Text(), slow.Text());
   }
