@@ -8,6 +8,7 @@
 #include "numeric/real_text.h"
 #include "solver/exact_rational.h"
 #include "solver/exact_text.h"
+#include "text/string_stream.h"
 
 namespace gj {
 
@@ -37,33 +38,62 @@ void WriteExactFullPrecision(TextTarget& target, const mpq_class& value) {
                   kFloatingPointNotation);
 }
 
+void WriteExactElement(TextTarget& target, const mpq_class& value, DisplaySettings display) {
+  // A value below the range shows as 0, with no sign.
+  const bool negative =
+      sgn(value) < 0 && RangeOfExact(value.get_num(), value.get_den()) == ExactRange::Inside;
+  WriteTableElement(target, negative, display,
+                    [&](bool magnitude, std::int16_t width, std::int16_t decimals) {
+                      const mpz_class& numerator = value.get_num();
+                      WriteExactField(target, magnitude ? mpz_class(abs(numerator)) : numerator,
+                                      value.get_den(), width, decimals);
+                    });
+}
+
 }  // namespace
 
-void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings display,
-               bool plain) {
-  for (int i = 1; i <= table.Rows(); ++i) {
+std::string ExactEntryText(const mpq_class& value, DisplaySettings display, bool plain) {
+  StringTarget text;
+  if (plain) {
+    WriteExactFullPrecision(text, value);
+  } else {
+    WriteExactElement(text, value, display);
+  }
+  return text.Text();
+}
+
+// The rows of a table of `columns` values: writeElement(i, c) for each, separated by one blank
+// (plain) or in the table's row, each row ending in LF.
+template <typename WriteElement>
+void WriteRowsOf(TextTarget& target, int rows, int columns, bool plain, WriteElement writeElement) {
+  for (int i = 1; i <= rows; ++i) {
     if (plain) {
-      for (int c = 1; c <= table.Columns(); ++c) {
+      for (int c = 1; c <= columns; ++c) {
         if (c > 1) target.Write(" ");
-        WriteExactFullPrecision(target, table(i, c));
+        writeElement(i, c);
       }
     } else {
-      PrintTableRowOf(target, i, table.Columns(), [&](int c) {
-        const mpq_class& value = table(i, c);
-        // A value below the range shows as 0, with no sign.
-        const bool negative =
-            sgn(value) < 0 && RangeOfExact(value.get_num(), value.get_den()) == ExactRange::Inside;
-        WriteTableElement(target, negative, display,
-                          [&](bool magnitude, std::int16_t width, std::int16_t decimals) {
-                            const mpz_class& numerator = value.get_num();
-                            WriteExactField(target,
-                                            magnitude ? mpz_class(abs(numerator)) : numerator,
-                                            value.get_den(), width, decimals);
-                          });
-      });
+      PrintTableRowOf(target, i, columns, [&](int c) { writeElement(i, c); });
     }
     target.Write(kScriptLineEnd);
   }
+}
+
+void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings display,
+               bool plain) {
+  WriteRowsOf(target, table.Rows(), table.Columns(), plain, [&](int i, int c) {
+    if (plain) {
+      WriteExactFullPrecision(target, table(i, c));
+    } else {
+      WriteExactElement(target, table(i, c), display);
+    }
+  });
+}
+
+void WriteRowsOfTexts(TextTarget& target, int n, std::span<const std::string> texts, bool plain) {
+  WriteRowsOf(target, n, n, plain, [&](int i, int c) {
+    target.Write(texts[static_cast<std::size_t>((i - 1) * n + (c - 1))]);
+  });
 }
 
 void WriteDeterminantLine(TextTarget& target, const mpq_class& determinant) {

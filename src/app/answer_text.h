@@ -5,7 +5,9 @@
 
 #include <gmpxx.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "display/matrix_table.h"
 #include "numeric/real6.h"
@@ -22,6 +24,11 @@ void WriteRows(TextTarget& target, const RealTable& table, DisplaySettings displ
 // The same for exact values, each rounded once at its last shown digit (solver/exact_text.h).
 // Every value must lie inside the Real6 range or below it (shown as 0).
 void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings display, bool plain);
+// The text that WriteRows gives one exact value in its row, inside the range or below it.
+std::string ExactEntryText(const mpq_class& value, DisplaySettings display, bool plain);
+// The rows of n x n entries whose texts (row by row, each as ExactEntryText gives it) are known,
+// byte for byte as WriteRows writes the values that have those texts.
+void WriteRowsOfTexts(TextTarget& target, int n, std::span<const std::string> texts, bool plain);
 // The determinant's line of an exact determinant, inside the range.
 void WriteDeterminantLine(TextTarget& target, const mpq_class& determinant);
 // Each value as its fraction, a row a line, the values separated by one blank.

@@ -104,7 +104,37 @@ ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind) {
   return {ShownTable(std::move(exact), n, kind), {}};
 }
 
+std::optional<std::vector<std::string>> InverseShownByEnclosure(const InverseEnclosure& enclosure,
+                                                                DisplaySettings display,
+                                                                bool plain) {
+  std::vector<std::string> texts;
+  texts.reserve(enclosure.lower.size());
+  for (std::size_t at = 0; at < enclosure.lower.size(); ++at) {
+    const mpq_class& lower = enclosure.lower[at];
+    const mpq_class& upper = enclosure.upper[at];
+    if (sgn(lower) != sgn(upper) || sgn(lower) == 0) return std::nullopt;
+    if (RangeOfExact(lower.get_num(), lower.get_den()) != ExactRange::Inside ||
+        RangeOfExact(upper.get_num(), upper.get_den()) != ExactRange::Inside) {
+      return std::nullopt;
+    }
+    texts.push_back(ExactEntryText(lower, display, plain));
+    if (texts.back() != ExactEntryText(upper, display, plain)) return std::nullopt;
+  }
+  return texts;
+}
+
 FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind) {
+  if (kind == AnswerKind::Inverse && !job.options.fraction) {
+    // Most inverses are decided by doubles; the exact rational only where they are not.
+    if (const std::optional<InverseEnclosure> enclosure = job.EncloseInverseAsWritten()) {
+      const std::optional<std::vector<std::string>> shown =
+          InverseShownByEnclosure(*enclosure, job.Display(), job.options.plain);
+      if (shown) {
+        WriteRowsOfTexts(output.Result(), enclosure->order, *shown, job.options.plain);
+        return FileGiven();
+      }
+    }
+  }
   const ExactAnswer exact = ExactAnswerOf(job, kind);
   if (!exact.values) return FileFailed(exact.singular);
   if (job.options.fraction) {

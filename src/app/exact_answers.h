@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/file_commands.h"
 #include "solver/answer_table.h"
+#include "solver/inverse_enclosure.h"
 
 namespace gj {
 
@@ -33,6 +35,15 @@ ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind);
 // 2^127 or more fails the file, and so does a determinant below the range (a 0 would say that A
 // is singular); an x or an inverse entry below the range is shown as 0 with a warning.
 FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind);
+
+// The inverse as the exact answer shows it, decided by the enclosure alone: where every entry's
+// two ends lie inside the range, have one sign and the same text (the display rounds once and
+// monotonically, so the exact entry between them has that text too), the entries' texts row by
+// row, which WriteRowsOfTexts writes byte for byte as WriteRows writes the exact inverse. None
+// where any entry is not decided.
+std::optional<std::vector<std::string>> InverseShownByEnclosure(const InverseEnclosure& enclosure,
+                                                                DisplaySettings display,
+                                                                bool plain);
 
 // How the elimination's answer (x, the inverse, or the determinant as a table of one) compares
 // with the exact answer of the system as written.

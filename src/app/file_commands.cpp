@@ -280,6 +280,10 @@ ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
   return exactSolver_.Solve(workspace.RowCount, read.values.Exacts(), request);
 }
 
+std::optional<InverseEnclosure> FileJob::EncloseInverseAsWritten() {
+  return exactSolver_.EncloseInverseOf(workspace.RowCount, read.values.Exacts());
+}
+
 std::string Quoted(std::string_view text) {
   return QuotedText(text);
 }

@@ -676,6 +676,15 @@ ExactSolution ExactSolver::Solve(int n, std::span<const DecimalToken> values,
   return solution;
 }
 
+std::optional<InverseEnclosure> ExactSolver::EncloseInverseOf(
+    int n, std::span<const DecimalToken> values) {
+  if (n < 1 || n > kMaxExactOrder || values.size() != Cells(n, n) + static_cast<std::size_t>(n)) {
+    return std::nullopt;
+  }
+  ToIntegers(n, values);
+  return EncloseInverse(n, n + 1, integers_, rowPowers_);
+}
+
 ExactSolution SolveExactly(int n, std::span<const DecimalToken> values, ExactRequest request) {
   ExactSolver solver;
   return solver.Solve(n, values, request);

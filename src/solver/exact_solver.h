@@ -17,11 +17,13 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "numeric/decimal_token.h"
+#include "solver/inverse_enclosure.h"
 #include "solver/modular_arithmetic.h"
 #include "solver/padic_lifting.h"
 #include "workspace/workspace_system.h"
@@ -61,6 +63,9 @@ class ExactSolver {
  public:
   // values: A row by row, then B, n*n + n in all.
   ExactSolution Solve(int n, std::span<const DecimalToken> values, ExactRequest request = {});
+  // A proven enclosure of each entry of A^-1 from doubles (inverse_enclosure.h), or none where the
+  // doubles cannot give one; the same values as Solve takes.
+  std::optional<InverseEnclosure> EncloseInverseOf(int n, std::span<const DecimalToken> values);
 
  private:
   struct Bounds {
