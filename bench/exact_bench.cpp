@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "operands.h"
 #include "solver/exact_solver.h"
 
 namespace gj::bench {
@@ -29,10 +30,7 @@ std::vector<DecimalToken> DecimalSystem(int spread) {
   std::uniform_int_distribution<int> exponent(-spread, spread);
   std::vector<DecimalToken> tokens;
   for (int k = 0; k < kOrder * kOrder + kOrder; ++k) {
-    const std::string mantissa = std::to_string(digits(random));
-    std::string text = (random() & 1) != 0 ? "-" : "";
-    // Appends only: GCC 12 warns falsely (-Wrestrict) on an insert into a short string.
-    text.append(mantissa, 0, 1).append(".").append(mantissa, 1);
+    std::string text = SignedDecimalText(random, digits);
     text.append("E").append(std::to_string(exponent(random)));
     tokens.push_back(ConvertNumber(text).value.exact);
   }

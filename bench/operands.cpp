@@ -87,4 +87,12 @@ DoubleSystem MakeSystem(const Operands& operands, int n) {
   return system;
 }
 
+std::string SignedDecimalText(std::mt19937_64& random,
+                              std::uniform_int_distribution<long long>& digits) {
+  const std::string mantissa = std::to_string(digits(random));
+  std::string text = (random() & 1) != 0 ? "-" : "";
+  // Appends only: GCC 12 warns falsely (-Wrestrict) on an insert into a short string.
+  return text.append(mantissa, 0, 1).append(".").append(mantissa, 1);
+}
+
 }  // namespace gj::bench

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct Operands {
 
 // The same values every run: the seed is fixed.
 Operands MakeOperands();
+
+// A decimal "d.ddd..." of the digits drawn, negative for an odd draw after them: the texts of the
+// seeded systems of the exact, trust and steps benchmarks (which append an exponent where they
+// spread one).
+std::string SignedDecimalText(std::mt19937_64& random,
+                              std::uniform_int_distribution<long long>& digits);
 
 // The second operand of pair i: the pool read from another starting point, so that the two
 // operands of a pair are unrelated.

@@ -17,6 +17,7 @@
 #include "data/atomic_write.h"
 #include "fixtures.h"
 #include "numeric/real_parse.h"
+#include "operands.h"
 
 namespace gj::bench {
 namespace {
@@ -32,9 +33,7 @@ std::vector<std::string> DecimalTexts() {
   std::uniform_int_distribution<long long> digits(kSmallestDigits, kLargestDigits);
   std::vector<std::string> texts;
   for (int k = 0; k < kOrder * kOrder + kOrder; ++k) {
-    const std::string number = std::to_string(digits(random));
-    std::string text = (random() & 1) != 0 ? "-" : "";
-    texts.push_back(text.append(number, 0, 1).append(".").append(number, 1));
+    texts.push_back(SignedDecimalText(random, digits));
   }
   return texts;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numeric/real_parse.h"
+#include "operands.h"
 #include "solver/accuracy.h"
 #include "solver/gauss_jordan.h"
 
@@ -37,10 +38,7 @@ TrustSystem MakeTrustSystem(int spread) {
   std::uniform_int_distribution<int> exponent(-spread, spread);
   TrustSystem made;
   for (int k = 0; k < kOrder * kOrder + kOrder; ++k) {
-    const std::string mantissa = std::to_string(digits(random));
-    std::string text = (random() & 1) != 0 ? "-" : "";
-    // Appends only: GCC 12 warns falsely (-Wrestrict) on an insert into a short string.
-    text.append(mantissa, 0, 1).append(".").append(mantissa, 1);
+    std::string text = SignedDecimalText(random, digits);
     const bool diagonal = k < kOrder * kOrder && k % (kOrder + 1) == 0;
     text.append("E").append(std::to_string(diagonal ? spread + 2 : exponent(random)));
     // Every text made here is a number that the reader accepts.

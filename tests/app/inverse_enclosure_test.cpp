@@ -20,6 +20,7 @@
 #include "numeric/decimal_token.h"
 #include "solver/exact_solver.h"
 #include "support/hilbert.h"
+#include "support/rational_reference.h"
 #include "text/string_stream.h"
 
 namespace gj::test {
@@ -98,21 +99,11 @@ std::vector<InverseCase> Cases() {
   return cases;
 }
 
-std::vector<DecimalToken> Tokens(const std::vector<std::string>& texts) {
-  std::vector<DecimalToken> tokens;
-  for (const std::string& text : texts) {
-    const std::optional<DecimalToken> token = ExactDecimal(text);
-    EXPECT_TRUE(token.has_value()) << text;
-    tokens.push_back(token.value_or(DecimalToken{}));
-  }
-  return tokens;
-}
-
 class InverseEnclosureTest : public testing::TestWithParam<InverseCase> {};
 
 TEST_P(InverseEnclosureTest, HoldsTheExactInverseAndShowsItsText) {
   const InverseCase& c = GetParam();
-  const std::vector<DecimalToken> tokens = Tokens(c.values);
+  const std::vector<DecimalToken> tokens = DecimalTokens(c.values);
   ExactSolver solver;
   const std::optional<InverseEnclosure> enclosure = solver.EncloseInverseOf(c.n, tokens);
   const ExactSolution exact = solver.Solve(c.n, tokens, ExactRequest{false, true});

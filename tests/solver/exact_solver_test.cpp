@@ -35,16 +35,6 @@ void PrintTo(const SystemCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-std::vector<DecimalToken> Tokens(const std::vector<std::string>& texts) {
-  std::vector<DecimalToken> tokens;
-  for (const std::string& text : texts) {
-    const std::optional<DecimalToken> token = ExactDecimal(text);
-    EXPECT_TRUE(token.has_value()) << text;
-    tokens.push_back(token.value_or(DecimalToken{}));
-  }
-  return tokens;
-}
-
 std::vector<mpq_class> Rationals(const std::vector<std::string>& texts) {
   std::vector<mpq_class> values;
   for (const std::string& text : texts) values.push_back(RationalOfText(text));
@@ -68,7 +58,7 @@ void ExpectSolvedLikeTheReference(int n, const std::vector<std::string>& values)
                                      ExactRequest{false, false}, ExactRequest{false, true}}) {
     SCOPED_TRACE(testing::Message()
                  << "solution " << request.solution << ", inverse " << request.inverse);
-    const ExactSolution exact = SolveExactly(n, Tokens(values), request);
+    const ExactSolution exact = SolveExactly(n, DecimalTokens(values), request);
     EXPECT_EQ(exact.rank, reference.rank);
     EXPECT_EQ(exact.augmentedRank, reference.augmentedRank);
     ASSERT_EQ(exact.outcome, reference.regular ? ExactOutcome::Regular : ExactOutcome::Singular);
@@ -81,7 +71,8 @@ void ExpectSolvedLikeTheReference(int n, const std::vector<std::string>& values)
   }
   // The solution for rounding alone: each x(i) as a fraction over a positive denominator, not
   // necessarily in lowest terms, of the reference's value.
-  const ExactSolution shown = SolveExactly(n, Tokens(values), ExactRequest{true, false, false});
+  const ExactSolution shown =
+      SolveExactly(n, DecimalTokens(values), ExactRequest{true, false, false});
   ASSERT_EQ(shown.outcome, reference.regular ? ExactOutcome::Regular : ExactOutcome::Singular);
   EXPECT_EQ(shown.rank, reference.rank);
   EXPECT_EQ(shown.augmentedRank, reference.augmentedRank);
@@ -105,7 +96,7 @@ TEST_P(ExactSolverTest, GivesTheReferenceRationals) {
 
 TEST_P(ExactSolverTest, GivesTheFractionTextsAndRoundedValues) {
   const SystemCase& c = GetParam();
-  const ExactSolution exact = SolveExactly(c.n, Tokens(c.values));
+  const ExactSolution exact = SolveExactly(c.n, DecimalTokens(c.values));
   if (c.determinant) {
     EXPECT_EQ(FractionText(exact.determinant), *c.determinant);
   }
@@ -374,7 +365,7 @@ TEST(ExactSolver, SolvesAtTheWidestValuesThatTheReaderAccepts) {
     values.push_back(k % 3 == 0 ? digits.substr(0, 1) + "." + digits.substr(1) + "E37"
                                 : "-1.234567890123456789012345678901234" + digits + "E-37");
   }
-  const ExactSolution exact = SolveExactly(n, Tokens(values));
+  const ExactSolution exact = SolveExactly(n, DecimalTokens(values));
   ASSERT_EQ(exact.outcome, ExactOutcome::Regular);
   const std::vector<mpq_class> system = Rationals(values);
   for (int i = 0; i < n; ++i) {
@@ -385,7 +376,7 @@ TEST(ExactSolver, SolvesAtTheWidestValuesThatTheReaderAccepts) {
 }
 
 TEST(ExactSolver, ComputesOnlyWhatIsAskedFor) {
-  const std::vector<DecimalToken> tokens = Tokens({"2", "1", "1", "3", "3", "4"});
+  const std::vector<DecimalToken> tokens = DecimalTokens({"2", "1", "1", "3", "3", "4"});
   const ExactSolution all = SolveExactly(2, tokens, {true, true});
   const ExactSolution solution = SolveExactly(2, tokens);
   const ExactSolution inverse = SolveExactly(2, tokens, {false, true});
@@ -403,7 +394,7 @@ TEST(ExactSolver, ComputesOnlyWhatIsAskedFor) {
 }
 
 TEST(ExactSolver, RefusesAnOrderOrValueCountOutOfRange) {
-  const std::vector<DecimalToken> six = Tokens({"2", "1", "1", "3", "3", "4"});
+  const std::vector<DecimalToken> six = DecimalTokens({"2", "1", "1", "3", "3", "4"});
   EXPECT_EQ(SolveExactly(3, six).outcome, ExactOutcome::Invalid);
   EXPECT_EQ(SolveExactly(0, {}).outcome, ExactOutcome::Invalid);
   EXPECT_EQ(SolveExactly(kMaxExactOrder + 1, std::vector<DecimalToken>(462)).outcome,
@@ -422,8 +413,8 @@ TEST(ExactSolver, ReusedGivesWhatAFreshSolverGives) {
       SeededSystem(7, 30, 1)};
   for (const std::vector<std::string>& system : systems) {
     const int n = system.size() == 6 ? 2 : system.size() == 12 ? 3 : system.size() == 30 ? 5 : 7;
-    const ExactSolution reused = solver.Solve(n, Tokens(system), {true, true});
-    const ExactSolution fresh = SolveExactly(n, Tokens(system), {true, true});
+    const ExactSolution reused = solver.Solve(n, DecimalTokens(system), {true, true});
+    const ExactSolution fresh = SolveExactly(n, DecimalTokens(system), {true, true});
     EXPECT_EQ(reused.outcome, fresh.outcome);
     EXPECT_EQ(reused.determinant, fresh.determinant);
     EXPECT_EQ(reused.solution, fresh.solution);
