@@ -11,6 +11,7 @@
 
 #include "app/help_texts.h"
 #include "app/menu_table.h"
+#include "bytes/shown_text.h"
 #include "bytes/write_all.h"
 
 namespace gj {
@@ -113,10 +114,11 @@ std::optional<std::int16_t> SettingValue(std::string_view text, std::int16_t low
 std::string RefusedOption(char* const* argv, const GetoptTables& getopt) {
   const std::string_view argument = argv[optind - 1];
   if (argument.starts_with("--") && getopt.RowOf(optopt)) {
-    return "option " + Quoted(argument.substr(0, argument.find('='))) + " takes no value";
+    return "option " + QuotedText(argument.substr(0, argument.find('='))) + " takes no value";
   }
-  if (optopt != 0) return "unknown option " + Quoted(std::string("-") + static_cast<char>(optopt));
-  return "unknown option " + Quoted(argument);
+  if (optopt != 0)
+    return "unknown option " + QuotedText(std::string("-") + static_cast<char>(optopt));
+  return "unknown option " + QuotedText(argument);
 }
 
 // One option of the table that getopt_long found, into the command line; what was wrong with its
@@ -126,8 +128,9 @@ std::optional<std::string> TakeOption(const OptionRow& row, std::size_t index, C
   if (!row.valueName.empty()) {
     given.value = SettingValue(optarg, row.low, row.high);
     if (!given.value) {
-      return std::string(row.valueWhat) + " " + Quoted(optarg) + " is not a whole number from " +
-             std::to_string(row.low) + " to " + std::to_string(row.high);
+      return std::string(row.valueWhat) + " " + QuotedText(optarg) +
+             " is not a whole number from " + std::to_string(row.low) + " to " +
+             std::to_string(row.high);
     }
     if (row.setting != nullptr) line.options.*row.setting = given.value;
   }
@@ -160,7 +163,7 @@ CommandLine ParseCommand(const Subcommand& command, std::span<const char* const>
     const std::optional<std::size_t> row = getopt.RowOf(code);
     if (!row) {
       return UsageError(&command, code == ':'
-                                      ? "option " + Quoted(argv[optind - 1]) + " needs a value"
+                                      ? "option " + QuotedText(argv[optind - 1]) + " needs a value"
                                       : RefusedOption(argv.data(), getopt));
     }
     if (table[*row].showsHelp) {
@@ -176,7 +179,7 @@ CommandLine ParseCommand(const Subcommand& command, std::span<const char* const>
   }
   for (int k = optind; k < argc; ++k) line.files.emplace_back(argv[static_cast<std::size_t>(k)]);
   if (command.oneFile && line.files.size() > 1) {
-    return UsageError(&command, "extra operand " + Quoted(line.files[1]));
+    return UsageError(&command, "extra operand " + QuotedText(line.files[1]));
   }
   return line;
 }
@@ -189,11 +192,11 @@ std::string_view ArgumentText(const char* argument) {
 CommandLine ParseProgramOption(std::span<const char* const> arguments) {
   const std::string_view first = ArgumentText(arguments.front());
   if (first != kHelpOption && first != kVersionOption) {
-    return UsageError(
-        nullptr, (first.starts_with('-') ? "unknown option " : "unknown command ") + Quoted(first));
+    return UsageError(nullptr, (first.starts_with('-') ? "unknown option " : "unknown command ") +
+                                   QuotedText(first));
   }
   if (arguments.size() > 1) {
-    return UsageError(nullptr, "unexpected argument " + Quoted(ArgumentText(arguments[1])));
+    return UsageError(nullptr, "unexpected argument " + QuotedText(ArgumentText(arguments[1])));
   }
   CommandLine line;
   line.action = first == kHelpOption ? CommandLineAction::Help : CommandLineAction::Version;

@@ -32,16 +32,16 @@ std::string CellName(const CellIndex& cell, int n) {
 std::string RefusedTokenReason(const SystemRead& read) {
   switch (read.conversion) {
     case ConversionStatus::BeyondRange:
-      return Quoted(read.token) + " is beyond the range";
+      return QuotedText(read.token) + " is beyond the range";
     case ConversionStatus::TooManyDigits:
-      return Quoted(read.token) + " has too many digits";
+      return QuotedText(read.token) + " has too many digits";
     default:
       break;
   }
   if (read.problem == ReadProblem::OrderRefused) {
-    return "the order " + Quoted(read.token) + " is not a whole number";
+    return "the order " + QuotedText(read.token) + " is not a whole number";
   }
-  return Quoted(read.token) + " is not a number";
+  return QuotedText(read.token) + " is not a number";
 }
 
 std::string DataEndReason(const SystemRead& read) {
@@ -91,8 +91,8 @@ std::string FormatReason(const SystemRead& read) {
     case ReadProblem::ValueTooLong: {
       const std::size_t limit =
           read.problem == ReadProblem::OrderTooLong ? kIntegerTokenLimit : kRealTokenLimit;
-      reason =
-          Quoted(read.token + "...") + " is longer than " + std::to_string(limit) + " characters";
+      reason = QuotedText(read.token + "...") + " is longer than " + std::to_string(limit) +
+               " characters";
       break;
     }
     default:
@@ -282,10 +282,6 @@ ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
 
 std::optional<InverseEnclosure> FileJob::EncloseInverseAsWritten() {
   return exactSolver_.EncloseInverseOf(workspace.RowCount, read.values.Exacts());
-}
-
-std::string Quoted(std::string_view text) {
-  return QuotedText(text);
 }
 
 void ReportWriteError(int errorFd, int error) {

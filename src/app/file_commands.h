@@ -64,11 +64,6 @@ inline FileOutcome FileFailed(std::string message) {
 // The name that the messages and the usage lines start with.
 inline constexpr std::string_view kProgramName = "gaussjordan";
 
-// 'text', as the messages quote what was given (a token, an argument), with each byte that could
-// steer a terminal escaped (QuotedText of bytes/shown_text.h); a file name is shown as ShownName
-// gives it. Every quote of the commands' messages goes through here.
-std::string Quoted(std::string_view text);
-
 // The operand that names standard input, and how it is named in the output.
 inline constexpr std::string_view kStandardInputOperand = "-";
 inline constexpr std::string_view kStandardInputName = "standard input";
