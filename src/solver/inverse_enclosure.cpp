@@ -40,20 +40,28 @@ bool ApproximateInverse(int n, std::vector<double> lu, std::vector<double>& y) {
       for (int j = k + 1; j < n; ++j) lu[At(n, i, j)] -= factor * lu[At(n, k, j)];
     }
   }
-  y.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
-  std::vector<double> column(static_cast<std::size_t>(n));
-  for (int c = 0; c < n; ++c) {
-    for (int i = 0; i < n; ++i) {
-      double v = order[static_cast<std::size_t>(i)] == c ? 1.0 : 0.0;
-      for (int j = 0; j < i; ++j) v -= lu[At(n, i, j)] * column[static_cast<std::size_t>(j)];
-      column[static_cast<std::size_t>(i)] = v;
+  // The two triangular solves for all columns at once, a row of Y at a time: each entry takes the
+  // same operations in the same order as a column's solve would, along rows that vectorise.
+  const auto size = static_cast<std::size_t>(n);
+  y.assign(size * size, 0.0);
+  for (int i = 0; i < n; ++i) {
+    double* row = &y[At(n, i, 0)];
+    row[order[static_cast<std::size_t>(i)]] = 1.0;
+    for (int j = 0; j < i; ++j) {
+      const double factor = lu[At(n, i, j)];
+      const double* above = &y[At(n, j, 0)];
+      for (std::size_t c = 0; c < size; ++c) row[c] -= factor * above[c];
     }
-    for (int i = n - 1; i >= 0; --i) {
-      double v = column[static_cast<std::size_t>(i)];
-      for (int j = i + 1; j < n; ++j) v -= lu[At(n, i, j)] * column[static_cast<std::size_t>(j)];
-      column[static_cast<std::size_t>(i)] = v / lu[At(n, i, i)];
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    double* row = &y[At(n, i, 0)];
+    for (int j = i + 1; j < n; ++j) {
+      const double factor = lu[At(n, i, j)];
+      const double* below = &y[At(n, j, 0)];
+      for (std::size_t c = 0; c < size; ++c) row[c] -= factor * below[c];
     }
-    for (int i = 0; i < n; ++i) y[At(n, i, c)] = column[static_cast<std::size_t>(i)];
+    const double pivot = lu[At(n, i, i)];
+    for (std::size_t c = 0; c < size; ++c) row[c] /= pivot;
   }
   return std::all_of(y.begin(), y.end(), [](double v) { return std::isfinite(v); });
 }
