@@ -5,7 +5,8 @@
 // to order 5 and by a plain rational elimination above, neither of which shares anything with
 // the solver's modular and p-adic arithmetic; every rational rounded to Real6 must be the nearest
 // Real6 (a tie away from zero), and its fraction text must read back to it; its 17-character form
-// must be it rounded once at the 11th significant digit.
+// must be it rounded once at the 11th significant digit. The inverse's ball in doubles must hold
+// the exact inverse, and the digits that it decides must be the exact ones.
 #include <gmpxx.h>
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include "solver/exact_rational.h"
 #include "solver/exact_solver.h"
 #include "solver/exact_text.h"
+#include "solver/inverse_enclosure.h"
 #include "support/real6_rational.h"
 #include "text/string_stream.h"
 
@@ -100,6 +102,8 @@ mpq_class EliminatedDeterminant(Matrix a) {
 }
 
 constexpr int kLargestExpandedOrder = 5;
+// The decimals in which the ball's decided digits are checked.
+constexpr int kLargestCheckedDecimals = 12;
 
 // The exact decimals that the reader hands with the values of a whole system; each is the one
 // its token says.
@@ -142,6 +146,30 @@ void CheckShown(const mpq_class& q) {
   if (2 * gap == 1) Check(digits > scaled);
 }
 
+// The ball holds every exact entry of the inverse, and every entry that its doubles decide in
+// fixed notation is the exact entry rounded at its last decimal, a half away from zero.
+void CheckBall(const gj::InverseBall& ball, const std::vector<mpq_class>& inverse) {
+  mpq_class lower;
+  mpq_class upper;
+  for (std::size_t at = 0; at < inverse.size(); ++at) {
+    gj::EntryEnds(ball, at, lower, upper);
+    lower.canonicalize();
+    upper.canonicalize();
+    Check(lower <= inverse[at] && inverse[at] <= upper);
+    mpz_class power = 1;
+    for (int decimals = 0; decimals <= kLargestCheckedDecimals; ++decimals, power *= 10) {
+      const std::optional<gj::ScaledEntry> entry = gj::ScaledEntryInDoubles(ball, at, decimals);
+      if (!entry) continue;
+      const mpq_class twice = 2 * abs(inverse[at]) * power + 1;
+      mpz_class rounded;
+      mpz_fdiv_q(rounded.get_mpz_t(), twice.get_num().get_mpz_t(), twice.get_den().get_mpz_t());
+      rounded /= 2;
+      Check(sgn(inverse[at]) != 0 && entry->negative == (sgn(inverse[at]) < 0));
+      Check(rounded == mpz_class(std::to_string(entry->scaled)));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -170,7 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(gj::SolveExactly(n, tokens, {false, false}).determinant == exact.determinant);
   CheckRounding(exact.determinant);
   CheckShown(exact.determinant);
+  gj::ExactSolver solver;
+  const std::optional<gj::InverseBall> ball = solver.BallOfInverseOf(n, tokens);
   if (exact.outcome == gj::ExactOutcome::Singular) {
+    // A ball would prove that A is regular.
+    Check(!ball.has_value());
     Check(exact.rank < n && exact.solution.empty() && exact.inverse.empty());
     Check(exact.augmentedRank == exact.rank || exact.augmentedRank == exact.rank + 1);
     return 0;
@@ -191,5 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(lifted.solution[i] == exact.solution[i]);
   }
   for (const mpq_class& entry : exact.inverse) CheckRounding(entry);
+  if (ball) CheckBall(*ball, exact.inverse);
   return 0;
 }

@@ -62,23 +62,6 @@ std::string ExactEntryText(const mpq_class& value, DisplaySettings display, bool
   return text.Text();
 }
 
-// The rows of a table of `columns` values: writeElement(i, c) for each, separated by one blank
-// (plain) or in the table's row, each row ending in LF.
-template <typename WriteElement>
-void WriteRowsOf(TextTarget& target, int rows, int columns, bool plain, WriteElement writeElement) {
-  for (int i = 1; i <= rows; ++i) {
-    if (plain) {
-      for (int c = 1; c <= columns; ++c) {
-        if (c > 1) target.Write(" ");
-        writeElement(i, c);
-      }
-    } else {
-      PrintTableRowOf(target, i, columns, [&](int c) { writeElement(i, c); });
-    }
-    target.Write(kScriptLineEnd);
-  }
-}
-
 void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings display,
                bool plain) {
   WriteRowsOf(target, table.Rows(), table.Columns(), plain, [&](int i, int c) {
@@ -87,12 +70,14 @@ void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings d
     } else {
       WriteExactElement(target, table(i, c), display);
     }
+    return true;
   });
 }
 
 void WriteRowsOfTexts(TextTarget& target, int n, std::span<const std::string> texts, bool plain) {
   WriteRowsOf(target, n, n, plain, [&](int i, int c) {
     target.Write(texts[static_cast<std::size_t>((i - 1) * n + (c - 1))]);
+    return true;
   });
 }
 

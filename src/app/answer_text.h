@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/script_lines.h"
 #include "display/matrix_table.h"
 #include "numeric/real6.h"
 #include "solver/answer_table.h"
@@ -29,6 +30,26 @@ std::string ExactEntryText(const mpq_class& value, DisplaySettings display, bool
 // The rows of n x n entries whose texts (row by row, each as ExactEntryText gives it) are known,
 // byte for byte as WriteRows writes the values that have those texts.
 void WriteRowsOfTexts(TextTarget& target, int n, std::span<const std::string> texts, bool plain);
+// The layout of every table of rows: writeElement(i, c) for each value, separated by one blank
+// (plain) or in the table's row, each row ending in LF. writeElement returns whether it wrote its
+// value; after the first that did not, nothing more is written, and the result is false.
+template <typename WriteElement>
+bool WriteRowsOf(TextTarget& target, int rows, int columns, bool plain, WriteElement writeElement) {
+  bool written = true;
+  const auto element = [&](int i, int c) { written = written && writeElement(i, c); };
+  for (int i = 1; i <= rows && written; ++i) {
+    if (plain) {
+      for (int c = 1; c <= columns; ++c) {
+        if (c > 1) target.Write(" ");
+        element(i, c);
+      }
+    } else {
+      PrintTableRowOf(target, i, columns, [&](int c) { element(i, c); });
+    }
+    target.Write(kScriptLineEnd);
+  }
+  return written;
+}
 // The determinant's line of an exact determinant, inside the range.
 void WriteDeterminantLine(TextTarget& target, const mpq_class& determinant);
 // Each value as its fraction, a row a line, the values separated by one blank.

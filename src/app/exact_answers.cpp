@@ -1,11 +1,14 @@
 #include "app/exact_answers.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/answer_text.h"
 #include "solver/exact_rational.h"
 #include "solver/exact_text.h"
+#include "text/string_stream.h"
 
 namespace gj {
 namespace {
@@ -77,6 +80,20 @@ RangeReport CheckRange(const RationalTable& table, AnswerKind kind) {
   return report;
 }
 
+// The text of an entry that lies in [lower, upper], where both ends are inside the range, of one
+// sign and of one text: the display rounds once and monotonically, so the entry has that text too.
+std::optional<std::string> EntryShownByEnds(const mpq_class& lower, const mpq_class& upper,
+                                            DisplaySettings display, bool plain) {
+  if (sgn(lower) != sgn(upper) || sgn(lower) == 0) return std::nullopt;
+  if (RangeOfExact(lower.get_num(), lower.get_den()) != ExactRange::Inside ||
+      RangeOfExact(upper.get_num(), upper.get_den()) != ExactRange::Inside) {
+    return std::nullopt;
+  }
+  std::string text = ExactEntryText(lower, display, plain);
+  if (text != ExactEntryText(upper, display, plain)) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
 std::string_view AnswerName(AnswerKind kind) {
@@ -110,27 +127,49 @@ std::optional<std::vector<std::string>> InverseShownByEnclosure(const InverseEnc
   std::vector<std::string> texts;
   texts.reserve(enclosure.lower.size());
   for (std::size_t at = 0; at < enclosure.lower.size(); ++at) {
-    const mpq_class& lower = enclosure.lower[at];
-    const mpq_class& upper = enclosure.upper[at];
-    if (sgn(lower) != sgn(upper) || sgn(lower) == 0) return std::nullopt;
-    if (RangeOfExact(lower.get_num(), lower.get_den()) != ExactRange::Inside ||
-        RangeOfExact(upper.get_num(), upper.get_den()) != ExactRange::Inside) {
-      return std::nullopt;
-    }
-    texts.push_back(ExactEntryText(lower, display, plain));
-    if (texts.back() != ExactEntryText(upper, display, plain)) return std::nullopt;
+    std::optional<std::string> text =
+        EntryShownByEnds(enclosure.lower[at], enclosure.upper[at], display, plain);
+    if (!text) return std::nullopt;
+    texts.push_back(std::move(*text));
   }
   return texts;
+}
+
+std::optional<std::string> InverseRowsByBall(const InverseBall& ball, DisplaySettings display,
+                                             bool plain) {
+  const bool fixed = !plain && display.decimals >= 0 && display.decimals <= kLongestScaledDecimals;
+  // The exact ends only for the entries that the doubles leave open.
+  std::optional<std::pair<mpq_class, mpq_class>> ends;
+  StringTarget rows;
+  const int n = ball.order;
+  const bool written = WriteRowsOf(rows, n, n, plain, [&](int i, int c) {
+    const auto at = static_cast<std::size_t>((i - 1) * n + (c - 1));
+    if (fixed) {
+      if (const std::optional<ScaledEntry> entry =
+              ScaledEntryInDoubles(ball, at, display.decimals)) {
+        WriteScaledField(rows, entry->scaled, entry->negative, display.fieldWidth,
+                         display.decimals);
+        return true;
+      }
+    }
+    if (!ends) ends.emplace();
+    EntryEnds(ball, at, ends->first, ends->second);
+    const std::optional<std::string> text =
+        EntryShownByEnds(ends->first, ends->second, display, plain);
+    if (text) rows.Write(*text);
+    return text.has_value();
+  });
+  if (!written) return std::nullopt;
+  return rows.Text();
 }
 
 FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind) {
   if (kind == AnswerKind::Inverse && !job.options.fraction) {
     // Most inverses are decided by doubles; the exact rational only where they are not.
-    if (const std::optional<InverseEnclosure> enclosure = job.EncloseInverseAsWritten()) {
-      const std::optional<std::vector<std::string>> shown =
-          InverseShownByEnclosure(*enclosure, job.Display(), job.options.plain);
-      if (shown) {
-        WriteRowsOfTexts(output.Result(), enclosure->order, *shown, job.options.plain);
+    if (const std::optional<InverseBall> ball = job.BallOfInverseAsWritten()) {
+      if (const std::optional<std::string> rows =
+              InverseRowsByBall(*ball, job.Display(), job.options.plain)) {
+        output.Result().Write(*rows);
         return FileGiven();
       }
     }

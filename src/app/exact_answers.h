@@ -45,6 +45,13 @@ std::optional<std::vector<std::string>> InverseShownByEnclosure(const InverseEnc
                                                                 DisplaySettings display,
                                                                 bool plain);
 
+// The rows of the inverse byte for byte as WriteRows writes the exact inverse, decided by the ball
+// entry by entry: in fixed notation from its doubles where the whole interval of the entry rounds
+// to one value (solver/inverse_enclosure.h), otherwise from its two exact ends where they are
+// inside the range, of one sign and of one text. None where any entry is decided by neither.
+std::optional<std::string> InverseRowsByBall(const InverseBall& ball, DisplaySettings display,
+                                             bool plain);
+
 // How the elimination's answer (x, the inverse, or the determinant as a table of one) compares
 // with the exact answer of the system as written.
 struct Truth {

@@ -280,8 +280,8 @@ ExactSolution FileJob::SolveAsWritten(ExactRequest request) {
   return exactSolver_.Solve(workspace.RowCount, read.values.Exacts(), request);
 }
 
-std::optional<InverseEnclosure> FileJob::EncloseInverseAsWritten() {
-  return exactSolver_.EncloseInverseOf(workspace.RowCount, read.values.Exacts());
+std::optional<InverseBall> FileJob::BallOfInverseAsWritten() {
+  return exactSolver_.BallOfInverseOf(workspace.RowCount, read.values.Exacts());
 }
 
 void ReportWriteError(int errorFd, int error) {

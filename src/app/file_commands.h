@@ -110,7 +110,7 @@ class FileJob {
   // The system as written (every value the exact decimal of its token), solved exactly.
   ExactSolution SolveAsWritten(ExactRequest request);
   // A proven enclosure of the inverse of A as written, from doubles, where they can give one.
-  std::optional<InverseEnclosure> EncloseInverseAsWritten();
+  std::optional<InverseBall> BallOfInverseAsWritten();
   DisplaySettings Display() const { return {workspace.FieldWidth, workspace.Decimals}; }
 
   const CommandOptions& options;

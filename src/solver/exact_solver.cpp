@@ -685,6 +685,15 @@ std::optional<InverseEnclosure> ExactSolver::EncloseInverseOf(
   return EncloseInverse(n, n + 1, integers_, rowPowers_);
 }
 
+std::optional<InverseBall> ExactSolver::BallOfInverseOf(int n,
+                                                        std::span<const DecimalToken> values) {
+  if (n < 1 || n > kMaxExactOrder || values.size() != Cells(n, n) + static_cast<std::size_t>(n)) {
+    return std::nullopt;
+  }
+  ToIntegers(n, values);
+  return BallOfInverse(n, n + 1, integers_, rowPowers_);
+}
+
 ExactSolution SolveExactly(int n, std::span<const DecimalToken> values, ExactRequest request) {
   ExactSolver solver;
   return solver.Solve(n, values, request);

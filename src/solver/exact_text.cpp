@@ -1,10 +1,15 @@
 #include "solver/exact_text.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "numeric/real_text.h"
 #include "solver/exact_rational.h"
+#include "text/text_field.h"
 
 namespace gj {
 namespace {
@@ -114,6 +119,26 @@ bool WriteExactField(TextTarget& target, const mpz_class& numerator, const mpz_c
                           sgn(magnitude) != 0 && sgn(numerator) < 0};
   WriteShownDigits(target, shown, form, width);
   return true;
+}
+
+void WriteScaledField(TextTarget& target, std::uint64_t scaled, bool negative, std::int16_t width,
+                      int decimals) {
+  // The digits of scaled with zeros in front up to decimals + 1 of them, at the end of digits.
+  constexpr std::size_t kDigitsRoom = 32;
+  std::array<char, kDigitsRoom> digits{};
+  const std::to_chars_result written =
+      std::to_chars(digits.data(), digits.data() + digits.size(), scaled);
+  const auto length = static_cast<std::size_t>(written.ptr - digits.data());
+  const std::size_t shown = std::max(length, static_cast<std::size_t>(decimals) + 1);
+  std::array<char, kDigitsRoom + 2> text{};
+  std::size_t at = 0;
+  if (negative) text[at++] = '-';
+  const std::size_t whole = shown - static_cast<std::size_t>(decimals);
+  for (std::size_t k = 0; k < shown; ++k) {
+    if (k == whole) text[at++] = '.';
+    text[at++] = k + length < shown ? '0' : digits[k + length - shown];
+  }
+  WriteRightAligned(target, std::string_view(text.data(), at), width);
 }
 
 }  // namespace gj

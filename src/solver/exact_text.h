@@ -32,4 +32,11 @@ ExactRange RangeOfExact(const mpz_class& numerator, const mpz_class& denominator
 bool WriteExactField(TextTarget& target, const mpz_class& numerator, const mpz_class& denominator,
                      std::int16_t width, std::int16_t decimals);
 
+// Writes scaled / 10^decimals (decimals 0 to kLongestScaledDecimals), a value inside the range
+// already rounded at its last decimal, with its sign, as WriteExactField writes a value of that
+// sign that rounds to it in fixed notation: "-0.0000" for a negative one that rounds to 0.
+inline constexpr int kLongestScaledDecimals = 24;
+void WriteScaledField(TextTarget& target, std::uint64_t scaled, bool negative, std::int16_t width,
+                      int decimals);
+
 }  // namespace gj

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -199,6 +200,35 @@ TEST(ExactField, LaysOutAsWriteRealFieldDoes) {
                        static_cast<std::int16_t>(decimals));
         ASSERT_EQ(Shown(exact, width, decimals), real.Text())
             << c.text << " w " << width << " d " << decimals;
+      }
+    }
+  }
+}
+
+// An integer already rounded at the last decimal is written as the field of any value of its sign
+// that rounds to it, here (scaled + 1/4) / 10^decimals: zeros in front of a short one, no point
+// for decimals 0, "-0.00" for a negative one that rounds to 0, and a text wider than the width
+// never cut.
+TEST(ScaledField, IsTheExactFieldOfTheValuesThatRoundToIt) {
+  std::mt19937_64 random(20270102);
+  std::vector<std::uint64_t> scaled = {
+      0, 1, 9, 10, 99, 100, 12345, 1000000, std::numeric_limits<std::uint64_t>::max()};
+  for (int k = 0; k < 200; ++k) scaled.push_back(random() >> (random() % 64));
+  for (const std::uint64_t integer : scaled) {
+    for (int decimals = 0; decimals <= kLongestScaledDecimals; ++decimals) {
+      for (const bool negative : {false, true}) {
+        const int width = static_cast<int>(random() % 32);
+        mpz_class numerator;
+        mpz_import(numerator.get_mpz_t(), 1, 1, sizeof integer, 0, 0, &integer);
+        numerator = 4 * numerator + 1;
+        if (negative) numerator = -numerator;
+        mpz_class denominator;
+        mpz_ui_pow_ui(denominator.get_mpz_t(), 10, static_cast<unsigned long>(decimals));
+        denominator *= 4;
+        StringTarget fast;
+        WriteScaledField(fast, integer, negative, static_cast<std::int16_t>(width), decimals);
+        ASSERT_EQ(fast.Text(), Shown(numerator, denominator, width, decimals))
+            << integer << " d " << decimals << " w " << width;
       }
     }
   }
