@@ -8,6 +8,10 @@
 #include "solver/gmp_words.h"
 #include "solver/modular_arithmetic.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace gj {
 
 namespace {
@@ -119,10 +123,185 @@ inline void DivideExactly(std::uint64_t* value, std::uint64_t p, std::uint64_t i
   }
 }
 
+// The lanes' form of A: signed pieces of 28 bits, so that a piece times half a digit (31 bits)
+// is below 2^58 and the sums of up to 31 such products stay within a signed 64-bit lane.
+constexpr int kPieceBits = 28;
+constexpr int kMostPieces = 6;
+constexpr int kLanes = 4;
+constexpr int kHalfDigitBits = 31;
+constexpr int kMostLaneRows = 31;
+
+// z = sum of out[k stride] 2^(28 k) over `count` pieces, each in [-2^27, 2^27], for
+// |z| < 2^(28 count - 2).
+void ToPieces(const mpz_class& z, int count, std::int64_t* out, std::size_t stride) {
+  const mpz_srcptr source = z.get_mpz_t();
+  const auto size = static_cast<int>(mpz_size(source));
+  const mp_limb_t* limbs = mpz_limbs_read(source);
+  const bool negative = mpz_sgn(source) < 0;
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kPieceBits) - 1;
+  constexpr std::int64_t kHalf = std::int64_t{1} << (kPieceBits - 1);
+  std::int64_t carry = 0;
+  for (int k = 0; k < count; ++k) {
+    const int bit = k * kPieceBits;
+    const int limb = bit / 64;
+    const int shift = bit % 64;
+    std::uint64_t word = limb < size ? limbs[limb] >> shift : 0;
+    if (shift + kPieceBits > 64 && limb + 1 < size) word |= limbs[limb + 1] << (64 - shift);
+    std::int64_t piece = static_cast<std::int64_t>(word & kMask) + carry;
+    carry = piece >= kHalf ? 1 : 0;
+    piece -= carry << kPieceBits;
+    out[static_cast<std::size_t>(k) * stride] = negative ? -piece : piece;
+  }
+}
+
+// r -= the value of one lane's sums: sums[2 k] + sums[2 k + 1] 2^31 is the sum of the products of
+// piece k, which stands at 2^(28 k). The carry past each piece's 28 bits goes to the next one;
+// the last carry, signed, holds the rest. r in `words` words of two's complement.
+template <int K>
+inline void SubtractLaneSums(std::uint64_t* r, int words,
+                             const std::array<std::int64_t, 2 * K>& sums) {
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kPieceBits) - 1;
+  std::array<std::uint64_t, kMostWords> total{};
+  Int128 carry = 0;
+  for (int k = 0; k < K - 1; ++k) {
+    carry += Int128{sums[2 * k]} + Int128{sums[2 * k + 1]} * (Int128{1} << kHalfDigitBits);
+    const std::uint64_t chunk = static_cast<std::uint64_t>(carry) & kMask;
+    carry >>= kPieceBits;
+    const int bit = k * kPieceBits;
+    total[static_cast<std::size_t>(bit / 64)] |= chunk << (bit % 64);
+    if (bit % 64 + kPieceBits > 64)
+      total[static_cast<std::size_t>(bit / 64 + 1)] |= chunk >> (64 - bit % 64);
+  }
+  carry += Int128{sums[2 * K - 2]} + Int128{sums[2 * K - 1]} * (Int128{1} << kHalfDigitBits);
+  // The last carry at bit 28 (K - 1), below which the chunks lie: its bits join theirs.
+  constexpr int kTopBit = (K - 1) * kPieceBits;
+  constexpr int kFirst = kTopBit / 64;
+  constexpr int kShift = kTopBit % 64;
+  const auto u = static_cast<Uint128>(carry);
+  const auto low = static_cast<std::uint64_t>(u);
+  const auto high = static_cast<std::uint64_t>(u >> 64);
+  const std::uint64_t extension = carry < 0 ? ~std::uint64_t{0} : 0;
+  total[kFirst] |= low << kShift;
+  total[kFirst + 1] = kShift == 0 ? high : (high << kShift) | (low >> ((64 - kShift) % 64));
+  total[kFirst + 2] =
+      kShift == 0 ? extension : (extension << kShift) | (high >> ((64 - kShift) % 64));
+  for (int k = kFirst + 3; k < words; ++k) total[static_cast<std::size_t>(k)] = extension;
+  std::uint64_t borrow = 0;
+  for (int k = 0; k < words; ++k) {
+    const Uint128 difference = Uint128{r[k]} - total[static_cast<std::size_t>(k)] - borrow;
+    r[k] = static_cast<std::uint64_t>(difference);
+    borrow = static_cast<std::uint64_t>(difference >> 64) & 1;
+  }
+}
+
+#if defined(__x86_64__)
+// r(i) -= sum of a(i, j) x(j) for every row, four rows a turn: each lane sums the products of one
+// row's pieces with the two halves of each digit, and the 2 K sums join the row's words once.
+template <int K>
+[[gnu::target("avx2")]] void SubtractProductsInLanes(int n, int words, const std::int64_t* pieces,
+                                                     std::span<const std::uint64_t> x,
+                                                     std::uint64_t* residual) {
+  constexpr std::uint64_t kHalfMask = (std::uint64_t{1} << kHalfDigitBits) - 1;
+  std::array<std::int64_t, 2 * kMostLaneRows> halves{};
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    halves[2 * j] = static_cast<std::int64_t>(x[j] & kHalfMask);
+    halves[2 * j + 1] = static_cast<std::int64_t>(x[j] >> kHalfDigitBits);
+  }
+  for (int block = 0; block * kLanes < n; ++block) {
+    __m256i sums[2 * K];
+    for (__m256i& sum : sums) sum = _mm256_setzero_si256();
+    const std::int64_t* piece = pieces + Cells(block, n) * K * kLanes;
+    for (int j = 0; j < n; ++j) {
+      const __m256i low = _mm256_set1_epi64x(halves[static_cast<std::size_t>(2 * j)]);
+      const __m256i high = _mm256_set1_epi64x(halves[static_cast<std::size_t>(2 * j + 1)]);
+      for (int k = 0; k < K; ++k) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piece));
+        piece += kLanes;
+        sums[2 * k] = _mm256_add_epi64(sums[2 * k], _mm256_mul_epi32(v, low));
+        sums[2 * k + 1] = _mm256_add_epi64(sums[2 * k + 1], _mm256_mul_epi32(v, high));
+      }
+    }
+    std::array<std::array<std::int64_t, kLanes>, 2 * K> lanes;
+    for (int k = 0; k < 2 * K; ++k) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes[static_cast<std::size_t>(k)].data()),
+                          sums[k]);
+    }
+    for (int lane = 0; lane < kLanes && block * kLanes + lane < n; ++lane) {
+      std::array<std::int64_t, 2 * K> row;
+      for (int k = 0; k < 2 * K; ++k) {
+        row[static_cast<std::size_t>(k)] =
+            lanes[static_cast<std::size_t>(k)][static_cast<std::size_t>(lane)];
+      }
+      SubtractLaneSums<K>(residual + Cells(block * kLanes + lane, words), words, row);
+    }
+  }
+}
+#endif
+
 }  // namespace
 
+bool LiftingKernelAvailable(LiftingKernel kernel) {
+  if (kernel == LiftingKernel::Portable) return true;
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+LiftingKernel FastestLiftingKernel() {
+  return LiftingKernelAvailable(LiftingKernel::Avx2) ? LiftingKernel::Avx2
+                                                     : LiftingKernel::Portable;
+}
+
+// A in the lanes' pieces where the kernel has lanes and they hold the entries; otherwise none.
+void PadicLifting::ToLanePieces(int n, std::span<const mpz_class> a, int stride,
+                                std::size_t bitsA) {
+  pieceCount_ = 0;
+  const auto count = static_cast<int>((bitsA + 2 + kPieceBits - 1) / kPieceBits);
+  if (kernel_ != LiftingKernel::Avx2 || n > kMostLaneRows || count > kMostPieces) return;
+  pieceCount_ = std::max(count, 1);
+  const auto rows = static_cast<std::size_t>(n);
+  const std::size_t blocks = (rows + kLanes - 1) / kLanes;
+  const std::size_t column = static_cast<std::size_t>(pieceCount_) * kLanes;
+  pieces_.assign(blocks * rows * column, 0);
+  for (std::size_t i = 0; i < rows; ++i) {
+    std::int64_t* out = pieces_.data() + (i / kLanes) * rows * column + i % kLanes;
+    const mpz_class* entry = a.data() + i * static_cast<std::size_t>(stride);
+    for (std::size_t j = 0; j < rows; ++j, out += column) {
+      ToPieces(entry[j], pieceCount_, out, kLanes);
+    }
+  }
+}
+
+// sum - (products of a[j] and b[j], j in 0..count) modulo p. Eight products of residues below
+// 2^62 stay below 2^127; their high word is then below 2p, and one subtraction of p 2^64 brings
+// the sum below p 2^64, where one reduction serves all eight. Montgomery forms times plain
+// residues give plain results, Montgomery forms times Montgomery forms Montgomery ones.
+inline std::uint64_t SubtractDotProduct(const Modulus& m, std::uint64_t sum, const std::uint64_t* a,
+                                        const std::uint64_t* b, int count) {
+  const Uint128 high = Uint128{m.Prime()} << 64;
+  const auto reduce = [&](Uint128 t) { return m.Reduce(t >= high ? t - high : t); };
+  int j = 0;
+  for (; j + 8 <= count; j += 8) {
+    Uint128 t = 0;
+    for (int k = 0; k < 8; ++k) t += Uint128{a[j + k]} * b[j + k];
+    sum = m.Subtract(sum, reduce(t));
+  }
+  if (j == count) return sum;
+  // The last one to seven products reduced together as well.
+  Uint128 t = 0;
+  for (; j < count; ++j) t += Uint128{a[j]} * b[j];
+  return m.Subtract(sum, reduce(t));
+}
+
+// P A = L U modulo p, column by column (Crout's order): each entry of L and U is its entry of A
+// less one dot product of a row of L and a column of U, so that the products of a dot product
+// share their reductions. The pivots are those of elimination row by row: the first row from
+// the diagonal down whose entry is not 0 once the columns before are taken off.
 bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a, int stride) {
   factors_.resize(Cells(n, n));
+  columnsOfU_.resize(Cells(n, n));
   rowOrder_.resize(static_cast<std::size_t>(n));
   pivotInverses_.resize(static_cast<std::size_t>(n));
   std::size_t widest = 1;
@@ -142,6 +321,8 @@ bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a,
   const auto at = [&](int row, int column) -> std::uint64_t& {
     return factors_[Cells(row, n) + static_cast<std::size_t>(column)];
   };
+  // Column c of U from the diagonal up, as a row: the dot products read it in order.
+  const auto columnOfU = [&](int column) { return columnsOfU_.data() + Cells(column, n); };
   for (int i = 0; i < n; ++i) {
     rowOrder_[static_cast<std::size_t>(i)] = i;
     for (int j = 0; j < n; ++j) {
@@ -156,6 +337,9 @@ bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a,
   }
   std::uint64_t determinant = m.One();
   for (int j = 0; j < n; ++j) {
+    for (int r = j; r < n; ++r) {
+      at(r, j) = SubtractDotProduct(m, at(r, j), &at(r, 0), columnOfU(j), j);
+    }
     int pivot = j;
     while (pivot < n && at(pivot, j) == 0) ++pivot;
     if (pivot == n) return false;
@@ -168,31 +352,16 @@ bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a,
     const std::uint64_t inverse = m.Inverse(at(j, j));
     pivotInverses_[static_cast<std::size_t>(j)] = inverse;
     for (int r = j + 1; r < n; ++r) {
-      if (at(r, j) == 0) continue;
-      const std::uint64_t factor = m.Multiply(at(r, j), inverse);
-      at(r, j) = factor;
-      for (int c = j + 1; c < n; ++c) at(r, c) = m.Subtract(at(r, c), m.Multiply(factor, at(j, c)));
+      if (at(r, j) != 0) at(r, j) = m.Multiply(at(r, j), inverse);
+    }
+    columnOfU(j)[j] = at(j, j);
+    for (int c = j + 1; c < n; ++c) {
+      at(j, c) = SubtractDotProduct(m, at(j, c), &at(j, 0), columnOfU(c), j);
+      columnOfU(c)[j] = at(j, c);
     }
   }
   determinantResidue_ = m.FromMontgomery(determinant);
   return true;
-}
-
-// sum - (products of a[j] and b[j], j in 0..count) modulo p, a Montgomery and b plain: four
-// products of residues below 2^62 stay below p 2^64, so one reduction serves four of them.
-inline std::uint64_t SubtractDotProduct(const Modulus& m, std::uint64_t sum, const std::uint64_t* a,
-                                        const std::uint64_t* b, int count) {
-  int j = 0;
-  for (; j + 4 <= count; j += 4) {
-    const Uint128 t = Uint128{a[j]} * b[j] + Uint128{a[j + 1]} * b[j + 1] +
-                      Uint128{a[j + 2]} * b[j + 2] + Uint128{a[j + 3]} * b[j + 3];
-    sum = m.Subtract(sum, m.Reduce(t));
-  }
-  if (j == count) return sum;
-  // The last one to three products reduced together as well.
-  Uint128 t = 0;
-  for (; j < count; ++j) t += Uint128{a[j]} * b[j];
-  return m.Subtract(sum, m.Reduce(t));
 }
 
 // x = A^-1 r modulo p for the plain residues of r: forward through L in the row order, back
@@ -210,6 +379,38 @@ void PadicLifting::SolveDigit(const Modulus& m, int n, std::span<std::uint64_t> 
                                                  row + i + 1, x.data() + i + 1, n - 1 - i);
     x[static_cast<std::size_t>(i)] = m.Multiply(pivotInverses_[static_cast<std::size_t>(i)], sum);
   }
+}
+
+// The residual's update on the lanes; false where there are none.
+bool PadicLifting::SubtractInLanes(int n, int words, std::span<const std::uint64_t> x) {
+#if defined(__x86_64__)
+  const std::int64_t* pieces = pieces_.data();
+  std::uint64_t* r = residual_.data();
+  switch (pieceCount_) {
+    case 1:
+      SubtractProductsInLanes<1>(n, words, pieces, x, r);
+      return true;
+    case 2:
+      SubtractProductsInLanes<2>(n, words, pieces, x, r);
+      return true;
+    case 3:
+      SubtractProductsInLanes<3>(n, words, pieces, x, r);
+      return true;
+    case 4:
+      SubtractProductsInLanes<4>(n, words, pieces, x, r);
+      return true;
+    case 5:
+      SubtractProductsInLanes<5>(n, words, pieces, x, r);
+      return true;
+    case 6:
+      SubtractProductsInLanes<kMostPieces>(n, words, pieces, x, r);
+      return true;
+    default:
+      return false;
+  }
+#else
+  return false;
+#endif
 }
 
 template <int A>
@@ -233,11 +434,12 @@ void PadicLifting::Lift(const Modulus& m, int n, int steps) {
     }
     const std::span<std::uint64_t> x(digits_.data() + Cells(step, n), static_cast<std::size_t>(n));
     SolveDigit(m, n, x);
-    for (int i = 0; i < n; ++i) {
-      std::uint64_t* r = residual_.data() + Cells(i, W);
-      SubtractProducts<A>(r, wideA_.data() + Cells(i, n * A), x);
-      DivideExactly<W>(r, p, inverse);
+    if (!SubtractInLanes(n, W, x)) {
+      for (int i = 0; i < n; ++i) {
+        SubtractProducts<A>(residual_.data() + Cells(i, W), wideA_.data() + Cells(i, n * A), x);
+      }
     }
+    for (int i = 0; i < n; ++i) DivideExactly<W>(residual_.data() + Cells(i, W), p, inverse);
   }
 }
 
@@ -375,10 +577,12 @@ LiftingOutcome PadicLifting::Solve(int n, std::span<const mpz_class> a, int stri
         std::ceil((bounds.numeratorBits + bounds.denominatorBits + 2) / DigitBits(prime)));
   }
   const std::size_t words = matrixWords + 2;
-  wideA_.resize(Cells(n, n) * matrixWords);
+  // A in words for the portable update only.
+  ToLanePieces(n, a, stride, bitsA);
+  if (pieceCount_ == 0) wideA_.resize(Cells(n, n) * matrixWords);
   residual_.resize(static_cast<std::size_t>(n) * words);
   for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; pieceCount_ == 0 && j < n; ++j) {
       ToWords(a[Cells(i, stride) + static_cast<std::size_t>(j)],
               std::span(wideA_.data() + (Cells(i, n) + static_cast<std::size_t>(j)) * matrixWords,
                         matrixWords));
