@@ -284,9 +284,14 @@ inline std::uint64_t SubtractDotProduct(const Modulus& m, std::uint64_t sum, con
   const auto reduce = [&](Uint128 t) { return m.Reduce(t >= high ? t - high : t); };
   int j = 0;
   for (; j + 8 <= count; j += 8) {
-    Uint128 t = 0;
-    for (int k = 0; k < 8; ++k) t += Uint128{a[j + k]} * b[j + k];
-    sum = m.Subtract(sum, reduce(t));
+    // Two sums of four: their carries run side by side.
+    Uint128 even = 0;
+    Uint128 odd = 0;
+    for (int k = 0; k < 8; k += 2) {
+      even += Uint128{a[j + k]} * b[j + k];
+      odd += Uint128{a[j + k + 1]} * b[j + k + 1];
+    }
+    sum = m.Subtract(sum, reduce(even + odd));
   }
   if (j == count) return sum;
   // The last one to seven products reduced together as well.
@@ -469,6 +474,46 @@ void PadicLifting::Padic(int n, int i, int steps, std::uint64_t prime, mpz_class
   mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(size));
 }
 
+// table[t] = d p^t modulo p^short for t below `shortSteps`, each in as many limbs as p^short.
+void PadicLifting::ShortMultiplesOfD(std::uint64_t prime, int shortSteps) {
+  const mpz_srcptr modulus = shortModulus_.get_mpz_t();
+  const auto limbs = static_cast<mp_size_t>(mpz_size(modulus));
+  const mp_limb_t* const divisor = mpz_limbs_read(modulus);
+  const auto width = static_cast<std::size_t>(limbs);
+  shortTable_.assign(static_cast<std::size_t>(shortSteps) * width, 0);
+  shortSum_.resize(width + 2);
+  mpz_fdiv_r(product_.get_mpz_t(), denominator_.get_mpz_t(), modulus);
+  const mpz_srcptr first = product_.get_mpz_t();
+  std::copy_n(mpz_limbs_read(first), mpz_size(first), shortTable_.begin());
+  std::array<mp_limb_t, 2> quotient{};
+  for (int t = 1; t < shortSteps; ++t) {
+    const mp_limb_t* before = shortTable_.data() + static_cast<std::size_t>(t - 1) * width;
+    shortSum_[width] = mpn_mul_1(shortSum_.data(), before, limbs, prime);
+    mpn_tdiv_qr(quotient.data(), shortTable_.data() + static_cast<std::size_t>(t) * width, 0,
+                shortSum_.data(), limbs + 1, divisor, limbs);
+  }
+}
+
+// y = d x(i) modulo p^short, from 0 up: the sum of x(i)'s digits times the table's multiples of
+// d, below (short steps) p p^short < 2^128 p^short (two limbs more), reduced once.
+void PadicLifting::ShortNumerator(int n, int i, int shortSteps, mpz_class& y) {
+  const mpz_srcptr modulus = shortModulus_.get_mpz_t();
+  const auto limbs = static_cast<mp_size_t>(mpz_size(modulus));
+  const auto width = static_cast<std::size_t>(limbs);
+  std::fill(shortSum_.begin(), shortSum_.end(), 0);
+  for (int t = 0; t < shortSteps; ++t) {
+    const std::uint64_t digit = digits_[Cells(t, n) + static_cast<std::size_t>(i)];
+    if (digit == 0) continue;
+    const mp_limb_t carry = mpn_addmul_1(
+        shortSum_.data(), shortTable_.data() + static_cast<std::size_t>(t) * width, limbs, digit);
+    mpn_add_1(shortSum_.data() + width, shortSum_.data() + width, 2, carry);
+  }
+  std::array<mp_limb_t, 3> quotient{};
+  mp_limb_t* out = mpz_limbs_write(y.get_mpz_t(), limbs);
+  mpn_tdiv_qr(quotient.data(), out, 0, shortSum_.data(), limbs + 2, mpz_limbs_read(modulus), limbs);
+  mpz_limbs_finish(y.get_mpz_t(), limbs);
+}
+
 // x modulo p^steps from its digits, then the common denominator d and the numerators y. x(1) gives
 // d; for the others, d x(i) = y(i) d / det A is a numerator within the bound where d divides
 // det A, so its residue modulo the first p^short > 2^(numeratorBits + 1) suffices unless x(i) has
@@ -488,13 +533,15 @@ bool PadicLifting::Rebuild(int n, std::uint64_t prime, int steps, LiftingBounds 
   }
   denominator_ = reconstruction_.Denominator();
   numerators_[0] = reconstruction_.Numerator();
+  bool tableOfD = false;
   for (int i = 1; i < n; ++i) {
     mpz_class& y = numerators_[static_cast<std::size_t>(i)];
-    Padic(n, i, shortSteps, prime, padic_);
-    mpz_mul(product_.get_mpz_t(), denominator_.get_mpz_t(), padic_.get_mpz_t());
-    mpz_fdiv_r(y.get_mpz_t(), product_.get_mpz_t(), shortModulus_.get_mpz_t());
+    if (!tableOfD) ShortMultiplesOfD(prime, shortSteps);
+    tableOfD = true;
+    ShortNumerator(n, i, shortSteps, y);
     if (y > halfModulus_) y -= shortModulus_;
     if (Bits(y) <= numeratorBits) continue;
+    tableOfD = false;  // d takes a factor below
     Padic(n, i, steps, prime, padic_);
     mpz_mul(product_.get_mpz_t(), denominator_.get_mpz_t(), padic_.get_mpz_t());
     mpz_fdiv_r(product_.get_mpz_t(), product_.get_mpz_t(), modulus_.get_mpz_t());

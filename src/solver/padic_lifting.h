@@ -68,6 +68,8 @@ class PadicLifting {
   bool SubtractInLanes(int n, int words, std::span<const std::uint64_t> x);
   void SolveDigit(const modular::Modulus& m, int n, std::span<std::uint64_t> x);
   void Padic(int n, int i, int steps, std::uint64_t prime, mpz_class& out) const;
+  void ShortMultiplesOfD(std::uint64_t prime, int shortSteps);
+  void ShortNumerator(int n, int i, int shortSteps, mpz_class& y);
   bool Rebuild(int n, std::uint64_t prime, int steps, LiftingBounds bounds);
   bool Check(int n, std::span<const mpz_class> a, int stride, std::span<const mpz_class> b);
 
@@ -98,6 +100,9 @@ class PadicLifting {
   mpz_class halfModulus_;
   mpz_class product_;
   mpz_class sum_;
+  // d p^t modulo p^short by t, and the sum of one numerator's multiples of them.
+  std::vector<mp_limb_t> shortTable_;
+  std::vector<mp_limb_t> shortSum_;
   RationalReconstruction reconstruction_;
   mpz_class denominator_;
   std::vector<mpz_class> numerators_;
