@@ -429,11 +429,18 @@ void PadicLifting::Lift(const Modulus& m, int n, int steps) {
   const std::uint64_t wrap = m.FromMontgomery(plain[W]);
   const std::uint64_t p = m.Prime();
   const std::uint64_t inverse = m.WordInverse();
+  const Uint128 high = Uint128{p} << 64;
   for (int step = 0; step < steps; ++step) {
     for (int i = 0; i < n; ++i) {
       const std::uint64_t* r = residual_.data() + Cells(i, W);
+      // Two products of a word and a residue stay below 2p 2^64: one subtraction of p 2^64 at
+      // most before their reduction.
       std::uint64_t residue = 0;
-      for (int k = 0; k < W; ++k) residue = m.Add(residue, m.Reduce(Uint128{r[k]} * plain[k]));
+      for (int k = 0; k < W; k += 2) {
+        Uint128 t = Uint128{r[k]} * plain[k];
+        if (k + 1 < W) t += Uint128{r[k + 1]} * plain[k + 1];
+        residue = m.Add(residue, m.Reduce(t >= high ? t - high : t));
+      }
       if ((r[W - 1] >> 63) != 0) residue = m.Subtract(residue, wrap);
       residues_[static_cast<std::size_t>(i)] = residue;
     }
