@@ -136,11 +136,25 @@ constexpr int kMostLaneRows = 31;
 void ToPieces(const mpz_class& z, int count, std::int64_t* out, std::size_t stride) {
   const mpz_srcptr source = z.get_mpz_t();
   const auto size = static_cast<int>(mpz_size(source));
-  const mp_limb_t* limbs = mpz_limbs_read(source);
   const bool negative = mpz_sgn(source) < 0;
   constexpr std::uint64_t kMask = (std::uint64_t{1} << kPieceBits) - 1;
   constexpr std::int64_t kHalf = std::int64_t{1} << (kPieceBits - 1);
   std::int64_t carry = 0;
+  if (size <= 2) {
+    // The usual entry, of one or two limbs: its pieces by shifts of one 128-bit integer.
+    Uint128 magnitude = mpz_getlimbn(source, 0);
+    if (size == 2) magnitude |= Uint128{mpz_getlimbn(source, 1)} << 64;
+    for (int k = 0; k < count; ++k) {
+      const auto bits = k * kPieceBits < 128 ? magnitude >> (k * kPieceBits) : 0;
+      std::int64_t piece =
+          static_cast<std::int64_t>(static_cast<std::uint64_t>(bits) & kMask) + carry;
+      carry = piece >= kHalf ? 1 : 0;
+      piece -= carry << kPieceBits;
+      out[static_cast<std::size_t>(k) * stride] = negative ? -piece : piece;
+    }
+    return;
+  }
+  const mp_limb_t* limbs = mpz_limbs_read(source);
   for (int k = 0; k < count; ++k) {
     const int bit = k * kPieceBits;
     const int limb = bit / 64;
