@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "numeric/wide_integer.h"
@@ -37,8 +38,12 @@ std::size_t Cells(int rows, int columns) {
   return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
 }
 
+// The bits of |z|, 0 for 0, from its top limb.
 std::size_t Bits(const mpz_class& z) {
-  return sgn(z) == 0 ? 0 : mpz_sizeinbase(z.get_mpz_t(), 2);
+  const std::size_t size = mpz_size(z.get_mpz_t());
+  if (size == 0) return 0;
+  const mp_limb_t top = mpz_getlimbn(z.get_mpz_t(), static_cast<mp_size_t>(size - 1));
+  return 64 * (size - 1) + static_cast<std::size_t>(std::bit_width(top));
 }
 
 // z in `words` words of two's complement (|z| < 2^(64 words - 1)).
