@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "numeric/wide_integer.h"
 #include "solver/gmp_words.h"
 #include "solver/modular_arithmetic.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace gj {
 
@@ -33,8 +38,12 @@ std::size_t Cells(int rows, int columns) {
   return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
 }
 
+// The bits of |z|, 0 for 0, from its top limb.
 std::size_t Bits(const mpz_class& z) {
-  return sgn(z) == 0 ? 0 : mpz_sizeinbase(z.get_mpz_t(), 2);
+  const std::size_t size = mpz_size(z.get_mpz_t());
+  if (size == 0) return 0;
+  const mp_limb_t top = mpz_getlimbn(z.get_mpz_t(), static_cast<mp_size_t>(size - 1));
+  return 64 * (size - 1) + static_cast<std::size_t>(std::bit_width(top));
 }
 
 // z in `words` words of two's complement (|z| < 2^(64 words - 1)).
@@ -119,10 +128,204 @@ inline void DivideExactly(std::uint64_t* value, std::uint64_t p, std::uint64_t i
   }
 }
 
+// The lanes' form of A: signed pieces of 28 bits, so that a piece times half a digit (31 bits)
+// is below 2^58 and the sums of up to 31 such products stay within a signed 64-bit lane.
+constexpr int kPieceBits = 28;
+constexpr int kMostPieces = 6;
+constexpr int kLanes = 4;
+constexpr int kHalfDigitBits = 31;
+constexpr int kMostLaneRows = 31;
+
+// z = sum of out[k stride] 2^(28 k) over `count` pieces, each in [-2^27, 2^27], for
+// |z| < 2^(28 count - 2).
+void ToPieces(const mpz_class& z, int count, std::int64_t* out, std::size_t stride) {
+  const mpz_srcptr source = z.get_mpz_t();
+  const auto size = static_cast<int>(mpz_size(source));
+  const bool negative = mpz_sgn(source) < 0;
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kPieceBits) - 1;
+  constexpr std::int64_t kHalf = std::int64_t{1} << (kPieceBits - 1);
+  std::int64_t carry = 0;
+  if (size <= 2) {
+    // The usual entry, of one or two limbs: its pieces by shifts of one 128-bit integer.
+    Uint128 magnitude = mpz_getlimbn(source, 0);
+    if (size == 2) magnitude |= Uint128{mpz_getlimbn(source, 1)} << 64;
+    for (int k = 0; k < count; ++k) {
+      const auto bits = k * kPieceBits < 128 ? magnitude >> (k * kPieceBits) : 0;
+      std::int64_t piece =
+          static_cast<std::int64_t>(static_cast<std::uint64_t>(bits) & kMask) + carry;
+      carry = piece >= kHalf ? 1 : 0;
+      piece -= carry << kPieceBits;
+      out[static_cast<std::size_t>(k) * stride] = negative ? -piece : piece;
+    }
+    return;
+  }
+  const mp_limb_t* limbs = mpz_limbs_read(source);
+  for (int k = 0; k < count; ++k) {
+    const int bit = k * kPieceBits;
+    const int limb = bit / 64;
+    const int shift = bit % 64;
+    std::uint64_t word = limb < size ? limbs[limb] >> shift : 0;
+    if (shift + kPieceBits > 64 && limb + 1 < size) word |= limbs[limb + 1] << (64 - shift);
+    std::int64_t piece = static_cast<std::int64_t>(word & kMask) + carry;
+    carry = piece >= kHalf ? 1 : 0;
+    piece -= carry << kPieceBits;
+    out[static_cast<std::size_t>(k) * stride] = negative ? -piece : piece;
+  }
+}
+
+// r -= the value of one lane's sums: sums[2 k] + sums[2 k + 1] 2^31 is the sum of the products of
+// piece k, which stands at 2^(28 k). The carry past each piece's 28 bits goes to the next one;
+// the last carry, signed, holds the rest. r in `words` words of two's complement.
+template <int K>
+inline void SubtractLaneSums(std::uint64_t* r, int words,
+                             const std::array<std::int64_t, 2 * K>& sums) {
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kPieceBits) - 1;
+  std::array<std::uint64_t, kMostWords> total{};
+  Int128 carry = 0;
+  for (int k = 0; k < K - 1; ++k) {
+    carry += Int128{sums[2 * k]} + Int128{sums[2 * k + 1]} * (Int128{1} << kHalfDigitBits);
+    const std::uint64_t chunk = static_cast<std::uint64_t>(carry) & kMask;
+    carry >>= kPieceBits;
+    const int bit = k * kPieceBits;
+    total[static_cast<std::size_t>(bit / 64)] |= chunk << (bit % 64);
+    if (bit % 64 + kPieceBits > 64)
+      total[static_cast<std::size_t>(bit / 64 + 1)] |= chunk >> (64 - bit % 64);
+  }
+  carry += Int128{sums[2 * K - 2]} + Int128{sums[2 * K - 1]} * (Int128{1} << kHalfDigitBits);
+  // The last carry at bit 28 (K - 1), below which the chunks lie: its bits join theirs.
+  constexpr int kTopBit = (K - 1) * kPieceBits;
+  constexpr int kFirst = kTopBit / 64;
+  constexpr int kShift = kTopBit % 64;
+  const auto u = static_cast<Uint128>(carry);
+  const auto low = static_cast<std::uint64_t>(u);
+  const auto high = static_cast<std::uint64_t>(u >> 64);
+  const std::uint64_t extension = carry < 0 ? ~std::uint64_t{0} : 0;
+  total[kFirst] |= low << kShift;
+  total[kFirst + 1] = kShift == 0 ? high : (high << kShift) | (low >> ((64 - kShift) % 64));
+  total[kFirst + 2] =
+      kShift == 0 ? extension : (extension << kShift) | (high >> ((64 - kShift) % 64));
+  for (int k = kFirst + 3; k < words; ++k) total[static_cast<std::size_t>(k)] = extension;
+  std::uint64_t borrow = 0;
+  for (int k = 0; k < words; ++k) {
+    const Uint128 difference = Uint128{r[k]} - total[static_cast<std::size_t>(k)] - borrow;
+    r[k] = static_cast<std::uint64_t>(difference);
+    borrow = static_cast<std::uint64_t>(difference >> 64) & 1;
+  }
+}
+
+#if defined(__x86_64__)
+// r(i) -= sum of a(i, j) x(j) for every row, four rows a turn: each lane sums the products of one
+// row's pieces with the two halves of each digit, and the 2 K sums join the row's words once.
+template <int K>
+[[gnu::target("avx2")]] void SubtractProductsInLanes(int n, int words, const std::int64_t* pieces,
+                                                     std::span<const std::uint64_t> x,
+                                                     std::uint64_t* residual) {
+  constexpr std::uint64_t kHalfMask = (std::uint64_t{1} << kHalfDigitBits) - 1;
+  std::array<std::int64_t, 2 * kMostLaneRows> halves{};
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    halves[2 * j] = static_cast<std::int64_t>(x[j] & kHalfMask);
+    halves[2 * j + 1] = static_cast<std::int64_t>(x[j] >> kHalfDigitBits);
+  }
+  for (int block = 0; block * kLanes < n; ++block) {
+    __m256i sums[2 * K];
+    for (__m256i& sum : sums) sum = _mm256_setzero_si256();
+    const std::int64_t* piece = pieces + Cells(block, n) * K * kLanes;
+    for (int j = 0; j < n; ++j) {
+      const __m256i low = _mm256_set1_epi64x(halves[static_cast<std::size_t>(2 * j)]);
+      const __m256i high = _mm256_set1_epi64x(halves[static_cast<std::size_t>(2 * j + 1)]);
+      for (int k = 0; k < K; ++k) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piece));
+        piece += kLanes;
+        sums[2 * k] = _mm256_add_epi64(sums[2 * k], _mm256_mul_epi32(v, low));
+        sums[2 * k + 1] = _mm256_add_epi64(sums[2 * k + 1], _mm256_mul_epi32(v, high));
+      }
+    }
+    std::array<std::array<std::int64_t, kLanes>, 2 * K> lanes;
+    for (int k = 0; k < 2 * K; ++k) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes[static_cast<std::size_t>(k)].data()),
+                          sums[k]);
+    }
+    for (int lane = 0; lane < kLanes && block * kLanes + lane < n; ++lane) {
+      std::array<std::int64_t, 2 * K> row;
+      for (int k = 0; k < 2 * K; ++k) {
+        row[static_cast<std::size_t>(k)] =
+            lanes[static_cast<std::size_t>(k)][static_cast<std::size_t>(lane)];
+      }
+      SubtractLaneSums<K>(residual + Cells(block * kLanes + lane, words), words, row);
+    }
+  }
+}
+#endif
+
 }  // namespace
 
+bool LiftingKernelAvailable(LiftingKernel kernel) {
+  if (kernel == LiftingKernel::Portable) return true;
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+LiftingKernel FastestLiftingKernel() {
+  return LiftingKernelAvailable(LiftingKernel::Avx2) ? LiftingKernel::Avx2
+                                                     : LiftingKernel::Portable;
+}
+
+// A in the lanes' pieces where the kernel has lanes and they hold the entries; otherwise none.
+void PadicLifting::ToLanePieces(int n, std::span<const mpz_class> a, int stride,
+                                std::size_t bitsA) {
+  pieceCount_ = 0;
+  const auto count = static_cast<int>((bitsA + 2 + kPieceBits - 1) / kPieceBits);
+  if (kernel_ != LiftingKernel::Avx2 || n > kMostLaneRows || count > kMostPieces) return;
+  pieceCount_ = std::max(count, 1);
+  const auto rows = static_cast<std::size_t>(n);
+  const std::size_t blocks = (rows + kLanes - 1) / kLanes;
+  const std::size_t column = static_cast<std::size_t>(pieceCount_) * kLanes;
+  pieces_.assign(blocks * rows * column, 0);
+  for (std::size_t i = 0; i < rows; ++i) {
+    std::int64_t* out = pieces_.data() + (i / kLanes) * rows * column + i % kLanes;
+    const mpz_class* entry = a.data() + i * static_cast<std::size_t>(stride);
+    for (std::size_t j = 0; j < rows; ++j, out += column) {
+      ToPieces(entry[j], pieceCount_, out, kLanes);
+    }
+  }
+}
+
+// sum - (products of a[j] and b[j], j in 0..count) modulo p. Eight products of residues below
+// 2^62 stay below 2^127; their high word is then below 2p, and one subtraction of p 2^64 brings
+// the sum below p 2^64, where one reduction serves all eight. Montgomery forms times plain
+// residues give plain results, Montgomery forms times Montgomery forms Montgomery ones.
+inline std::uint64_t SubtractDotProduct(const Modulus& m, std::uint64_t sum, const std::uint64_t* a,
+                                        const std::uint64_t* b, int count) {
+  const Uint128 high = Uint128{m.Prime()} << 64;
+  const auto reduce = [&](Uint128 t) { return m.Reduce(t >= high ? t - high : t); };
+  int j = 0;
+  for (; j + 8 <= count; j += 8) {
+    // Two sums of four: their carries run side by side.
+    Uint128 even = 0;
+    Uint128 odd = 0;
+    for (int k = 0; k < 8; k += 2) {
+      even += Uint128{a[j + k]} * b[j + k];
+      odd += Uint128{a[j + k + 1]} * b[j + k + 1];
+    }
+    sum = m.Subtract(sum, reduce(even + odd));
+  }
+  if (j == count) return sum;
+  // The last one to seven products reduced together as well.
+  Uint128 t = 0;
+  for (; j < count; ++j) t += Uint128{a[j]} * b[j];
+  return m.Subtract(sum, reduce(t));
+}
+
+// P A = L U modulo p, column by column (Crout's order): each entry of L and U is its entry of A
+// less one dot product of a row of L and a column of U, so that the products of a dot product
+// share their reductions. The pivots are those of elimination row by row: the first row from
+// the diagonal down whose entry is not 0 once the columns before are taken off.
 bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a, int stride) {
   factors_.resize(Cells(n, n));
+  columnsOfU_.resize(Cells(n, n));
   rowOrder_.resize(static_cast<std::size_t>(n));
   pivotInverses_.resize(static_cast<std::size_t>(n));
   std::size_t widest = 1;
@@ -142,6 +345,8 @@ bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a,
   const auto at = [&](int row, int column) -> std::uint64_t& {
     return factors_[Cells(row, n) + static_cast<std::size_t>(column)];
   };
+  // Column c of U from the diagonal up, as a row: the dot products read it in order.
+  const auto columnOfU = [&](int column) { return columnsOfU_.data() + Cells(column, n); };
   for (int i = 0; i < n; ++i) {
     rowOrder_[static_cast<std::size_t>(i)] = i;
     for (int j = 0; j < n; ++j) {
@@ -156,6 +361,9 @@ bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a,
   }
   std::uint64_t determinant = m.One();
   for (int j = 0; j < n; ++j) {
+    for (int r = j; r < n; ++r) {
+      at(r, j) = SubtractDotProduct(m, at(r, j), &at(r, 0), columnOfU(j), j);
+    }
     int pivot = j;
     while (pivot < n && at(pivot, j) == 0) ++pivot;
     if (pivot == n) return false;
@@ -168,31 +376,16 @@ bool PadicLifting::Factor(const Modulus& m, int n, std::span<const mpz_class> a,
     const std::uint64_t inverse = m.Inverse(at(j, j));
     pivotInverses_[static_cast<std::size_t>(j)] = inverse;
     for (int r = j + 1; r < n; ++r) {
-      if (at(r, j) == 0) continue;
-      const std::uint64_t factor = m.Multiply(at(r, j), inverse);
-      at(r, j) = factor;
-      for (int c = j + 1; c < n; ++c) at(r, c) = m.Subtract(at(r, c), m.Multiply(factor, at(j, c)));
+      if (at(r, j) != 0) at(r, j) = m.Multiply(at(r, j), inverse);
+    }
+    columnOfU(j)[j] = at(j, j);
+    for (int c = j + 1; c < n; ++c) {
+      at(j, c) = SubtractDotProduct(m, at(j, c), &at(j, 0), columnOfU(c), j);
+      columnOfU(c)[j] = at(j, c);
     }
   }
   determinantResidue_ = m.FromMontgomery(determinant);
   return true;
-}
-
-// sum - (products of a[j] and b[j], j in 0..count) modulo p, a Montgomery and b plain: four
-// products of residues below 2^62 stay below p 2^64, so one reduction serves four of them.
-inline std::uint64_t SubtractDotProduct(const Modulus& m, std::uint64_t sum, const std::uint64_t* a,
-                                        const std::uint64_t* b, int count) {
-  int j = 0;
-  for (; j + 4 <= count; j += 4) {
-    const Uint128 t = Uint128{a[j]} * b[j] + Uint128{a[j + 1]} * b[j + 1] +
-                      Uint128{a[j + 2]} * b[j + 2] + Uint128{a[j + 3]} * b[j + 3];
-    sum = m.Subtract(sum, m.Reduce(t));
-  }
-  if (j == count) return sum;
-  // The last one to three products reduced together as well.
-  Uint128 t = 0;
-  for (; j < count; ++j) t += Uint128{a[j]} * b[j];
-  return m.Subtract(sum, m.Reduce(t));
 }
 
 // x = A^-1 r modulo p for the plain residues of r: forward through L in the row order, back
@@ -212,6 +405,38 @@ void PadicLifting::SolveDigit(const Modulus& m, int n, std::span<std::uint64_t> 
   }
 }
 
+// The residual's update on the lanes; false where there are none.
+bool PadicLifting::SubtractInLanes(int n, int words, std::span<const std::uint64_t> x) {
+#if defined(__x86_64__)
+  const std::int64_t* pieces = pieces_.data();
+  std::uint64_t* r = residual_.data();
+  switch (pieceCount_) {
+    case 1:
+      SubtractProductsInLanes<1>(n, words, pieces, x, r);
+      return true;
+    case 2:
+      SubtractProductsInLanes<2>(n, words, pieces, x, r);
+      return true;
+    case 3:
+      SubtractProductsInLanes<3>(n, words, pieces, x, r);
+      return true;
+    case 4:
+      SubtractProductsInLanes<4>(n, words, pieces, x, r);
+      return true;
+    case 5:
+      SubtractProductsInLanes<5>(n, words, pieces, x, r);
+      return true;
+    case 6:
+      SubtractProductsInLanes<kMostPieces>(n, words, pieces, x, r);
+      return true;
+    default:
+      return false;
+  }
+#else
+  return false;
+#endif
+}
+
 template <int A>
 void PadicLifting::Lift(const Modulus& m, int n, int steps) {
   constexpr int W = A + 2;
@@ -223,21 +448,29 @@ void PadicLifting::Lift(const Modulus& m, int n, int steps) {
   const std::uint64_t wrap = m.FromMontgomery(plain[W]);
   const std::uint64_t p = m.Prime();
   const std::uint64_t inverse = m.WordInverse();
+  const Uint128 high = Uint128{p} << 64;
   for (int step = 0; step < steps; ++step) {
     for (int i = 0; i < n; ++i) {
       const std::uint64_t* r = residual_.data() + Cells(i, W);
+      // Two products of a word and a residue stay below 2p 2^64: one subtraction of p 2^64 at
+      // most before their reduction.
       std::uint64_t residue = 0;
-      for (int k = 0; k < W; ++k) residue = m.Add(residue, m.Reduce(Uint128{r[k]} * plain[k]));
+      for (int k = 0; k < W; k += 2) {
+        Uint128 t = Uint128{r[k]} * plain[k];
+        if (k + 1 < W) t += Uint128{r[k + 1]} * plain[k + 1];
+        residue = m.Add(residue, m.Reduce(t >= high ? t - high : t));
+      }
       if ((r[W - 1] >> 63) != 0) residue = m.Subtract(residue, wrap);
       residues_[static_cast<std::size_t>(i)] = residue;
     }
     const std::span<std::uint64_t> x(digits_.data() + Cells(step, n), static_cast<std::size_t>(n));
     SolveDigit(m, n, x);
-    for (int i = 0; i < n; ++i) {
-      std::uint64_t* r = residual_.data() + Cells(i, W);
-      SubtractProducts<A>(r, wideA_.data() + Cells(i, n * A), x);
-      DivideExactly<W>(r, p, inverse);
+    if (!SubtractInLanes(n, W, x)) {
+      for (int i = 0; i < n; ++i) {
+        SubtractProducts<A>(residual_.data() + Cells(i, W), wideA_.data() + Cells(i, n * A), x);
+      }
     }
+    for (int i = 0; i < n; ++i) DivideExactly<W>(residual_.data() + Cells(i, W), p, inverse);
   }
 }
 
@@ -267,6 +500,46 @@ void PadicLifting::Padic(int n, int i, int steps, std::uint64_t prime, mpz_class
   mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(size));
 }
 
+// table[t] = d p^t modulo p^short for t below `shortSteps`, each in as many limbs as p^short.
+void PadicLifting::ShortMultiplesOfD(std::uint64_t prime, int shortSteps) {
+  const mpz_srcptr modulus = shortModulus_.get_mpz_t();
+  const auto limbs = static_cast<mp_size_t>(mpz_size(modulus));
+  const mp_limb_t* const divisor = mpz_limbs_read(modulus);
+  const auto width = static_cast<std::size_t>(limbs);
+  shortTable_.assign(static_cast<std::size_t>(shortSteps) * width, 0);
+  shortSum_.resize(width + 2);
+  mpz_fdiv_r(product_.get_mpz_t(), denominator_.get_mpz_t(), modulus);
+  const mpz_srcptr first = product_.get_mpz_t();
+  std::copy_n(mpz_limbs_read(first), mpz_size(first), shortTable_.begin());
+  std::array<mp_limb_t, 2> quotient{};
+  for (int t = 1; t < shortSteps; ++t) {
+    const mp_limb_t* before = shortTable_.data() + static_cast<std::size_t>(t - 1) * width;
+    shortSum_[width] = mpn_mul_1(shortSum_.data(), before, limbs, prime);
+    mpn_tdiv_qr(quotient.data(), shortTable_.data() + static_cast<std::size_t>(t) * width, 0,
+                shortSum_.data(), limbs + 1, divisor, limbs);
+  }
+}
+
+// y = d x(i) modulo p^short, from 0 up: the sum of x(i)'s digits times the table's multiples of
+// d, below (short steps) p p^short < 2^128 p^short (two limbs more), reduced once.
+void PadicLifting::ShortNumerator(int n, int i, int shortSteps, mpz_class& y) {
+  const mpz_srcptr modulus = shortModulus_.get_mpz_t();
+  const auto limbs = static_cast<mp_size_t>(mpz_size(modulus));
+  const auto width = static_cast<std::size_t>(limbs);
+  std::fill(shortSum_.begin(), shortSum_.end(), 0);
+  for (int t = 0; t < shortSteps; ++t) {
+    const std::uint64_t digit = digits_[Cells(t, n) + static_cast<std::size_t>(i)];
+    if (digit == 0) continue;
+    const mp_limb_t carry = mpn_addmul_1(
+        shortSum_.data(), shortTable_.data() + static_cast<std::size_t>(t) * width, limbs, digit);
+    mpn_add_1(shortSum_.data() + width, shortSum_.data() + width, 2, carry);
+  }
+  std::array<mp_limb_t, 3> quotient{};
+  mp_limb_t* out = mpz_limbs_write(y.get_mpz_t(), limbs);
+  mpn_tdiv_qr(quotient.data(), out, 0, shortSum_.data(), limbs + 2, mpz_limbs_read(modulus), limbs);
+  mpz_limbs_finish(y.get_mpz_t(), limbs);
+}
+
 // x modulo p^steps from its digits, then the common denominator d and the numerators y. x(1) gives
 // d; for the others, d x(i) = y(i) d / det A is a numerator within the bound where d divides
 // det A, so its residue modulo the first p^short > 2^(numeratorBits + 1) suffices unless x(i) has
@@ -286,13 +559,15 @@ bool PadicLifting::Rebuild(int n, std::uint64_t prime, int steps, LiftingBounds 
   }
   denominator_ = reconstruction_.Denominator();
   numerators_[0] = reconstruction_.Numerator();
+  bool tableOfD = false;
   for (int i = 1; i < n; ++i) {
     mpz_class& y = numerators_[static_cast<std::size_t>(i)];
-    Padic(n, i, shortSteps, prime, padic_);
-    mpz_mul(product_.get_mpz_t(), denominator_.get_mpz_t(), padic_.get_mpz_t());
-    mpz_fdiv_r(y.get_mpz_t(), product_.get_mpz_t(), shortModulus_.get_mpz_t());
+    if (!tableOfD) ShortMultiplesOfD(prime, shortSteps);
+    tableOfD = true;
+    ShortNumerator(n, i, shortSteps, y);
     if (y > halfModulus_) y -= shortModulus_;
     if (Bits(y) <= numeratorBits) continue;
+    tableOfD = false;  // d takes a factor below
     Padic(n, i, steps, prime, padic_);
     mpz_mul(product_.get_mpz_t(), denominator_.get_mpz_t(), padic_.get_mpz_t());
     mpz_fdiv_r(product_.get_mpz_t(), product_.get_mpz_t(), modulus_.get_mpz_t());
@@ -375,10 +650,12 @@ LiftingOutcome PadicLifting::Solve(int n, std::span<const mpz_class> a, int stri
         std::ceil((bounds.numeratorBits + bounds.denominatorBits + 2) / DigitBits(prime)));
   }
   const std::size_t words = matrixWords + 2;
-  wideA_.resize(Cells(n, n) * matrixWords);
+  // A in words for the portable update only.
+  ToLanePieces(n, a, stride, bitsA);
+  if (pieceCount_ == 0) wideA_.resize(Cells(n, n) * matrixWords);
   residual_.resize(static_cast<std::size_t>(n) * words);
   for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; pieceCount_ == 0 && j < n; ++j) {
       ToWords(a[Cells(i, stride) + static_cast<std::size_t>(j)],
               std::span(wideA_.data() + (Cells(i, n) + static_cast<std::size_t>(j)) * matrixWords,
                         matrixWords));

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "solver/modular_arithmetic.h"
 #include "solver/rational_reconstruction.h"
+#include "support/rational_reference.h"
 
 namespace gj {
 namespace {
@@ -152,6 +154,91 @@ TEST(PadicLifting, TellsADeterminantOfZeroModuloThePrime) {
             LiftingOutcome::Solved);
   EXPECT_EQ(lifting.DeterminantResidue(), modular::kPrimes[0] % modular::kPrimes[1]);
 }
+
+// The residual's update on each kernel, against the rational reference: integers of a given width
+// (the lanes hold up to 166 bits, in pieces of 28), or drawn from the values at the pieces'
+// edges, with orders that fill the four lanes of a block or leave some empty.
+struct KernelCase {
+  std::string name;
+  int n;
+  int bits;            // each entry below 2^bits in magnitude, random signs
+  bool edges = false;  // entries from the pieces' edges instead
+  bool lanes = true;   // the lanes take it where the processor has them
+};
+
+void PrintTo(const KernelCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+mpz_class EdgeValue(std::mt19937_64& random) {
+  constexpr std::array<int, 8> kPowers = {0, 27, 28, 31, 55, 56, 62, 83};
+  mpz_class value;
+  mpz_ui_pow_ui(value.get_mpz_t(), 2, static_cast<unsigned long>(kPowers[random() % 8]));
+  value += static_cast<long>(random() % 3) - 1;
+  return random() % 2 == 0 ? mpz_class(-value) : value;
+}
+
+std::vector<mpz_class> KernelSystem(const KernelCase& c) {
+  std::mt19937_64 random(static_cast<std::uint64_t>(c.n * 1000 + c.bits));
+  std::vector<mpz_class> system;
+  for (int k = 0; k < c.n * (c.n + 1); ++k) {
+    mpz_class value = 0;
+    if (c.edges) {
+      value = EdgeValue(random);
+    } else {
+      for (int bit = 0; bit < c.bits; bit += 32)
+        value = (value << 32) + static_cast<unsigned long>(random() & 0xffffffffu);
+      value >>= (c.bits + 31) / 32 * 32 - c.bits;
+      if (random() % 2 == 0) value = -value;
+    }
+    system.push_back(value);
+  }
+  return system;
+}
+
+class LiftingKernelTest : public testing::TestWithParam<KernelCase> {};
+
+TEST_P(LiftingKernelTest, BothKernelsGiveTheReferenceSolution) {
+  const KernelCase& c = GetParam();
+  const int n = c.n;
+  const std::vector<mpz_class> system = KernelSystem(c);
+  const std::vector<mpz_class> b = RightSide(system, n);
+  std::vector<mpq_class> values;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j)
+      values.emplace_back(system[static_cast<std::size_t>(i * (n + 1) + j)]);
+  }
+  for (const mpz_class& v : b) values.emplace_back(v);
+  const test::ReferenceAnswer reference = test::ReferenceSolve(n, values);
+  ASSERT_TRUE(reference.regular);
+  const LiftingBounds bounds{RowBits(system, n, n + 1), RowBits(system, n, n)};
+  for (const LiftingKernel kernel : {LiftingKernel::Portable, LiftingKernel::Avx2}) {
+    SCOPED_TRACE(kernel == LiftingKernel::Portable ? "portable" : "lanes");
+    if (!LiftingKernelAvailable(kernel)) GTEST_SKIP() << "this processor has no AVX2";
+    PadicLifting lifting(kernel);
+    ASSERT_EQ(lifting.Solve(n, system, n + 1, b, modular::kPrimes[0], bounds),
+              LiftingOutcome::Solved);
+    EXPECT_EQ(lifting.KernelUsed(), c.lanes ? kernel : LiftingKernel::Portable);
+    for (int i = 0; i < n; ++i) {
+      mpq_class x(lifting.Numerators()[static_cast<std::size_t>(i)], lifting.Denominator());
+      x.canonicalize();
+      EXPECT_EQ(x, reference.solution[static_cast<std::size_t>(i)]) << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LiftingKernelTest,
+    testing::Values(KernelCase{"Order1", 1, 40}, KernelCase{"Order3Narrow", 3, 20},
+                    KernelCase{"Order5OneWord", 5, 58}, KernelCase{"Order8Savetxt", 8, 73},
+                    KernelCase{"Order20Savetxt", 20, 73}, KernelCase{"Order13TwoWords", 13, 120},
+                    KernelCase{"Order20TwoWords", 20, 122}, KernelCase{"Order7SixPieces", 7, 166},
+                    KernelCase{"Order6Edges", 6, 0, true}, KernelCase{"Order17Edges", 17, 0, true},
+                    KernelCase{"Order20Edges", 20, 0, true},
+                    // Past the lanes' pieces: the portable update runs on either kernel.
+                    KernelCase{"Order6TooWideForTheLanes", 6, 167, false, false},
+                    KernelCase{"Order12TooWideForTheLanes", 12, 300, false, false}),
+    [](const testing::TestParamInfo<KernelCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gj
