@@ -32,9 +32,14 @@ constexpr int kWidestIntegerBits = 376;
 // Primes tried by the lifting before the system goes to the eliminations modulo many primes:
 // more than one only where the first divides det A.
 constexpr std::size_t kLiftingPrimes = 3;
+constexpr std::size_t kLaneProductsPerReduction = std::size_t{1} << 13;
+// Every lane prime lies above 2^49 (the largest 160 primes below 2^50).
+constexpr std::uint64_t kBelowEveryLanePrime = std::uint64_t{1} << modular::kLanePrimeBits;
 constexpr std::uint64_t kDeterminantColumnSeed = 0x9e3779b97f4a7c15u;
 static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
               static_cast<int>(modular::kTabledPrimes) * modular::kPrimeBits);
+static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
+              static_cast<int>(modular::kTabledLanePrimes) * modular::kLanePrimeBits);
 
 // The value of at most 19 decimal digits: eight at a time as one little-endian word, whose bytes
 // are combined in three multiplications (pairs, fours, eights), then one by one.
@@ -252,20 +257,35 @@ std::uint64_t ExactSolver::Prime(std::size_t index) {
   return primes_[index];
 }
 
-// Forward elimination with row exchanges on [A | B | I] (as far as asked for) modulo the prime,
-// then back substitution of the columns after A. False when the determinant is 0 modulo the
-// prime; otherwise the residues of the determinant and of the numerators are kept.
-bool ExactSolver::EliminateModulo(std::size_t primeIndex, int n, ExactRequest request) {
-  const Modulus m(Prime(primeIndex));
-  const int identityColumn = n + (request.solution ? 1 : 0);
-  const int width = identityColumn + (request.inverse ? n : 0);
-  cells_.assign(Cells(n, width), 0);
-  const ModularCells at{cells_, width};
+std::uint64_t ExactSolver::LanePrime(std::size_t index) {
+  if (lanePrimes_.empty()) {
+    lanePrimes_.assign(modular::kLanePrimes.begin(), modular::kLanePrimes.end());
+  }
+  while (lanePrimes_.size() <= index) {
+    lanePrimes_.push_back(modular::PrimeBelow(lanePrimes_.back()));
+  }
+  return lanePrimes_[index];
+}
+
+// factors[k] = 2^(64 (k + 2)) mod p, for Residue.
+void ExactSolver::SetLimbFactors(const Modulus& m) {
   limbFactors_.resize(largestLimbs_);
   limbFactors_[0] = m.RSquared();
   for (std::size_t k = 1; k < largestLimbs_; ++k) {
     limbFactors_[k] = m.Multiply(limbFactors_[k - 1], m.RSquared());
   }
+}
+
+// Forward elimination with row exchanges on [A | B | I] (as far as asked for) modulo the prime,
+// then back substitution of the columns after A. False when the determinant is 0 modulo the
+// prime; otherwise the residues of the determinant and of the numerators are kept.
+bool ExactSolver::EliminateModulo(std::uint64_t prime, int n, ExactRequest request) {
+  const Modulus m(prime);
+  const int identityColumn = n + (request.solution ? 1 : 0);
+  const int width = identityColumn + (request.inverse ? n : 0);
+  cells_.assign(Cells(n, width), 0);
+  const ModularCells at{cells_, width};
+  SetLimbFactors(m);
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < identityColumn; ++c) {
       at(i, c) = Residue(m, integers_[Cells(i, n + 1) + static_cast<std::size_t>(c)], limbFactors_);
@@ -295,6 +315,67 @@ bool ExactSolver::EliminateModulo(std::size_t primeIndex, int n, ExactRequest re
   return true;
 }
 
+// The same for the kLanes lane primes from firstIndex at once, where the lanes can: false where
+// one of them needs a pivot of its own (each prime is then taken alone).
+bool ExactSolver::EliminateInLanes(std::size_t firstIndex, int n, ExactRequest request) {
+  constexpr std::size_t kLanes = modular::kLanes;
+  const int identityColumn = n + (request.solution ? 1 : 0);
+  const int width = identityColumn + (request.inverse ? n : 0);
+  std::array<std::uint64_t, kLanes> primes{};
+  for (std::size_t k = 0; k < kLanes; ++k) primes[k] = LanePrime(firstIndex + k);
+  laneCells_.resize(Cells(n, width) * kLanes);
+  const auto cell = [&](int row, int column, std::size_t lane) -> double& {
+    return laneCells_[(Cells(row, width) + static_cast<std::size_t>(column)) * kLanes + lane];
+  };
+  static_assert(kLanes == 4, "one modulus per lane below");
+  const std::array<Modulus, kLanes> moduli = {Modulus(primes[0]), Modulus(primes[1]),
+                                              Modulus(primes[2]), Modulus(primes[3])};
+  laneFactors_.clear();
+  for (const Modulus& m : moduli) {
+    SetLimbFactors(m);
+    laneFactors_.insert(laneFactors_.end(), limbFactors_.begin(), limbFactors_.end());
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int c = 0; c < identityColumn; ++c) {
+      const mpz_class& z = integers_[Cells(i, n + 1) + static_cast<std::size_t>(c)];
+      double* residues = &cell(i, c, 0);
+      const std::uint64_t low = mpz_getlimbn(z.get_mpz_t(), 0);
+      if (mpz_size(z.get_mpz_t()) <= 1 && low < kBelowEveryLanePrime) {
+        // Most integers: below every lane prime, so the residue is the integer or p minus it.
+        for (std::size_t k = 0; k < kLanes; ++k) {
+          residues[k] = static_cast<double>(sgn(z) < 0 ? primes[k] - low : low);
+        }
+        continue;
+      }
+      for (std::size_t k = 0; k < kLanes; ++k) {
+        const std::span<const std::uint64_t> factors(laneFactors_.data() + k * largestLimbs_,
+                                                     largestLimbs_);
+        residues[k] = static_cast<double>(moduli[k].FromMontgomery(Residue(moduli[k], z, factors)));
+      }
+    }
+    for (int c = identityColumn; c < width; ++c) {
+      for (std::size_t k = 0; k < kLanes; ++k) cell(i, c, k) = c == identityColumn + i ? 1.0 : 0.0;
+    }
+  }
+  std::array<std::uint64_t, kLanes> determinants{};
+  if (!modular::EliminateInLanes(primes, n, width, laneCells_, determinants)) return false;
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    residues_.push_back(determinants[k]);
+    if (request.solution) {
+      for (int i = 0; i < n; ++i) residues_.push_back(static_cast<std::uint64_t>(cell(i, n, k)));
+    }
+    if (request.inverse) {
+      for (int i = 0; i < n; ++i) {
+        for (int c = identityColumn; c < width; ++c) {
+          residues_.push_back(static_cast<std::uint64_t>(cell(i, c, k)));
+        }
+      }
+    }
+    AddGarnerConstants(Modulus(primes[k]));
+  }
+  return true;
+}
+
 // For the next prime p_k: the residues of p_0 ... p_(i-1) for i < k, and the inverse of their
 // product p_0 ... p_(k-1), all in Montgomery form modulo p_k.
 void ExactSolver::AddGarnerConstants(const Modulus& m) {
@@ -308,9 +389,22 @@ void ExactSolver::AddGarnerConstants(const Modulus& m) {
   mpz_mul_ui(modulus_.get_mpz_t(), modulus_.get_mpz_t(), m.Prime());
 }
 
-// The integer of the residues numbered `value`, in -M/2 .. M/2 for M the product of the primes:
-// Garner's mixed-radix digits in words, then one multiply-add per prime.
-void ExactSolver::Reconstruct(std::size_t value, mpz_class& out) {
+// M and M/2 as limbs, once the primes are known.
+void ExactSolver::PrepareReconstruction() {
+  halfModulus_ = modulus_ >> 1;
+  const std::size_t size = mpz_size(modulus_.get_mpz_t());
+  modulusLimbs_.assign(size, 0);
+  halfLimbs_.assign(size, 0);
+  for (std::size_t k = 0; k < size; ++k) {
+    modulusLimbs_[k] = mpz_getlimbn(modulus_.get_mpz_t(), static_cast<mp_size_t>(k));
+    halfLimbs_[k] = mpz_getlimbn(halfModulus_.get_mpz_t(), static_cast<mp_size_t>(k));
+  }
+}
+
+// The integer of the residues numbered `value`, in -M/2 .. M/2 for M the product of the primes,
+// times `factor`: Garner's mixed-radix digits in words, then the integer from them in limbs, one
+// product by a prime per digit (Horner's rule), straight into the result's limbs.
+void ExactSolver::Reconstruct(std::size_t value, mpz_class& out, std::uint64_t factor) {
   const std::size_t count = goodPrimes_.size();
   // SolveByPrimes keeps at least one prime; without one there is nothing to rebuild from.
   if (count == 0) {
@@ -321,25 +415,42 @@ void ExactSolver::Reconstruct(std::size_t value, mpz_class& out) {
   std::size_t constants = 0;
   for (std::size_t j = 0; j < count; ++j) {
     const Modulus& m = goodPrimes_[j];
-    // The digits are below 2^62 and the residues below p: four products in one reduction.
+    // A reduction takes any sum below p 2^64 of products of two residues (each below p^2): four
+    // of them for the lifting's primes, below 2^62; any number up to 2^13 for the lanes' ones.
+    const std::size_t perReduction =
+        m.Prime() < modular::kLanePrimeLimit ? kLaneProductsPerReduction : 4;
     std::uint64_t sum = 0;
-    std::size_t i = 0;
-    for (; i + 4 <= j; i += 4, constants += 4) {
-      const std::uint64_t* c = productResidues_.data() + constants;
-      const Uint128 t = Uint128{mixedRadix_[i]} * c[0] + Uint128{mixedRadix_[i + 1]} * c[1] +
-                        Uint128{mixedRadix_[i + 2]} * c[2] + Uint128{mixedRadix_[i + 3]} * c[3];
+    for (std::size_t i = 0; i < j;) {
+      const std::size_t end = std::min(j, i + perReduction);
+      Uint128 t = 0;
+      for (; i < end; ++i) t += Uint128{mixedRadix_[i]} * productResidues_[constants++];
       sum = m.Add(sum, m.Reduce(t));
     }
-    for (; i < j; ++i) sum = m.Add(sum, m.Multiply(mixedRadix_[i], productResidues_[constants++]));
     const std::uint64_t residue = residues_[j * valueCount_ + value];
     mixedRadix_[j] = m.Multiply(m.Subtract(residue, sum), inverseOfProduct_[j]);
   }
-  mpz_set_ui(out.get_mpz_t(), mixedRadix_[count - 1]);
+  // The value is below M, so it fits M's limbs; one more for the factor's carry.
+  const std::size_t size = modulusLimbs_.size();
+  mp_limb_t* limbs = mpz_limbs_write(out.get_mpz_t(), static_cast<mp_size_t>(size + 1));
+  limbs[0] = mixedRadix_[count - 1];
+  std::size_t used = 1;
   for (std::size_t j = count - 1; j-- > 0;) {
-    mpz_mul_ui(out.get_mpz_t(), out.get_mpz_t(), goodPrimes_[j].Prime());
-    mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(), mixedRadix_[j]);
+    const std::uint64_t prime = goodPrimes_[j].Prime();
+    std::uint64_t carry = mixedRadix_[j];
+    for (std::size_t k = 0; k < used; ++k) {
+      const Uint128 t = Uint128{limbs[k]} * prime + carry;
+      limbs[k] = static_cast<mp_limb_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    if (carry != 0) limbs[used++] = carry;
   }
-  if (out > halfModulus_) out -= modulus_;
+  std::fill(limbs + used, limbs + size, mp_limb_t{0});
+  const auto limbCount = static_cast<mp_size_t>(size);
+  const bool negative = mpn_cmp(limbs, halfLimbs_.data(), limbCount) > 0;
+  if (negative) mpn_sub_n(limbs, modulusLimbs_.data(), limbs, limbCount);
+  mp_size_t written = limbCount;
+  if (factor != 1) limbs[written++] = mpn_mul_1(limbs, limbs, limbCount, factor);
+  mpz_limbs_finish(out.get_mpz_t(), negative ? -written : written);
 }
 
 // Fraction-free elimination with row exchanges over the integers of [A | B]: every division is
@@ -441,8 +552,17 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
   solution.augmentedRank = n;
   Reconstruct(0, determinant_);
   SetDeterminant(solution);
+  denominator_ = abs(determinant_);
+  const bool negative = sgn(determinant_) < 0;
   std::size_t value = 1;
-  if (request.solution) {
+  if (request.solution && !request.lowestTerms) {
+    solution.solution.resize(static_cast<std::size_t>(n));
+    for (mpq_class& x : solution.solution) {
+      Reconstruct(value++, x.get_num());
+      if (negative) mpz_neg(x.get_num_mpz_t(), x.get_num_mpz_t());
+      mpz_set(x.get_den_mpz_t(), denominator_.get_mpz_t());
+    }
+  } else if (request.solution) {
     numerators_.resize(static_cast<std::size_t>(n));
     for (mpz_class& y : numerators_) Reconstruct(value++, y);
     // The sign of det goes to the numerators.
@@ -455,6 +575,11 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
     LowestTerms(numerators_, denominator_, solution.solution);
   }
   if (!request.inverse) return;
+  solution.inverse.resize(Cells(n, n));
+  if (!request.lowestTerms) {
+    InverseOverDeterminant(n, value, solution);
+    return;
+  }
   // The inverse of A is the integer system's inverse with column j times 10^(row power j).
   // The adjugate's entries over |det|, the sign of det in the numerators; every entry over
   // the same denominator, so that one gcd finds the factors they share with it.
@@ -463,8 +588,6 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
     Reconstruct(value++, y);
     if (sgn(determinant_) < 0) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
   }
-  denominator_ = abs(determinant_);
-  solution.inverse.resize(Cells(n, n));
   FindSharedFactors(numerators_, denominator_);
   LowestTerms(numerators_, denominator_, solution.inverse);
   for (int j = 0; j < n; ++j) {
@@ -472,6 +595,32 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
     if (power == 0) continue;
     for (int i = 0; i < n; ++i) {
       ScaleByPowerOfTen(solution.inverse[Cells(i, n) + static_cast<std::size_t>(j)], power);
+    }
+  }
+}
+
+// The inverse of A as the integer system's adjugate over |det|, the sign of det in the
+// numerators, column j times 10^(row power j): in the numerator, by a word where it fits, or in
+// the denominator for a negative power.
+void ExactSolver::InverseOverDeterminant(int n, std::size_t firstValue, ExactSolution& solution) {
+  const bool negative = sgn(determinant_) < 0;
+  std::size_t value = firstValue;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      mpq_class& entry = solution.inverse[Cells(i, n) + static_cast<std::size_t>(j)];
+      const int power = rowPowers_[static_cast<std::size_t>(j)];
+      const bool wordPower = power > 0 && power <= static_cast<int>(kWordDigits);
+      Reconstruct(value++, entry.get_num(),
+                  wordPower ? kWordPowersOfTen[static_cast<std::size_t>(power)] : 1);
+      mpz_ptr num = entry.get_num_mpz_t();
+      mpz_ptr den = entry.get_den_mpz_t();
+      if (negative) mpz_neg(num, num);
+      if (power > static_cast<int>(kWordDigits)) mpz_mul(num, num, PowerOfTen(power).get_mpz_t());
+      if (power < 0) {
+        mpz_mul(den, denominator_.get_mpz_t(), PowerOfTen(-power).get_mpz_t());
+      } else {
+        mpz_set(den, denominator_.get_mpz_t());
+      }
     }
   }
 }
@@ -513,7 +662,8 @@ void ExactSolver::ScaleByPowerOfTen(mpq_class& q, int power) {
 
 void ExactSolver::SolveByPrimes(int n, ExactRequest request, const Bounds& bounds,
                                 ExactSolution& solution) {
-  // Every value to rebuild lies within +-2^bits, so the primes' product must pass 2^(bits + 1).
+  // Every value to rebuild lies within +-2^bits, so the primes' product must pass 2^(bits + 1):
+  // then the residues give each value itself, which proves the rebuilt integers without a check.
   const double bits = request.solution ? bounds.systemBits : bounds.determinantBits;
   const double needed = bits + 2;
   valueCount_ = 1 + (request.solution ? static_cast<std::size_t>(n) : 0) +
@@ -524,17 +674,24 @@ void ExactSolver::SolveByPrimes(int n, ExactRequest request, const Bounds& bound
   productResidues_.clear();
   modulus_ = 1;
   bool knownRegular = false;
-  for (std::size_t index = 0;
-       goodPrimes_.empty() ||
-       static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed;
-       ++index) {
-    if (EliminateModulo(index, n, request) || knownRegular) continue;
-    // Zero modulo this prime: the integers decide whether it only divides the determinant.
-    Ranks(n, solution);
-    if (solution.outcome == ExactOutcome::Singular) return;
-    knownRegular = true;
+  const bool lanes = kernel_ == modular::LaneKernel::Avx2Fma;
+  std::size_t index = 0;
+  while (goodPrimes_.empty() ||
+         static_cast<double>(goodPrimes_.size()) * modular::kLanePrimeBits < needed) {
+    if (lanes && EliminateInLanes(index, n, request)) {
+      index += modular::kLanes;
+      continue;
+    }
+    const std::size_t end = index + (lanes ? modular::kLanes : 1);
+    for (; index < end; ++index) {
+      if (EliminateModulo(LanePrime(index), n, request) || knownRegular) continue;
+      // Zero modulo this prime: the integers decide whether it only divides the determinant.
+      Ranks(n, solution);
+      if (solution.outcome == ExactOutcome::Singular) return;
+      knownRegular = true;
+    }
   }
-  halfModulus_ = modulus_ >> 1;
+  PrepareReconstruction();
   Results(n, request, solution);
 }
 
@@ -573,10 +730,10 @@ void ExactSolver::DeterminantFromDenominator(int n, std::uint64_t prime, const B
        goodPrimes_.empty() ||
        static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed;
        ++index) {
-    if (!EliminateModulo(index, n, ExactRequest{false, false})) continue;
+    if (!EliminateModulo(Prime(index), n, ExactRequest{false, false})) continue;
     residues_.back() = cofactor(goodPrimes_.back(), residues_.back());
   }
-  halfModulus_ = modulus_ >> 1;
+  PrepareReconstruction();
   Reconstruct(0, numerator_);
   determinant_ = reducedDenominator_ * numerator_;
 }
@@ -623,7 +780,7 @@ ExactSolver::Path ExactSolver::SolveByLifting(int n, ExactRequest request, const
     solution.outcome = ExactOutcome::Regular;
     solution.rank = n;
     solution.augmentedRank = n;
-    if (request.solution && !request.lowestTermsAndDeterminant) {
+    if (request.solution && !request.lowestTerms && !request.determinant) {
       solution.solution.resize(static_cast<std::size_t>(n));
       for (std::size_t k = 0; k < numerators.size(); ++k) {
         mpz_set(solution.solution[k].get_num_mpz_t(), numerators[k].get_mpz_t());

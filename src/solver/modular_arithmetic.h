@@ -19,9 +19,14 @@ __extension__ typedef __int128 Int128;
 inline constexpr int kPrimeBits = 61;
 inline constexpr std::uint64_t kPrimeLimit = std::uint64_t{1} << 62;
 
+// The primes of the eliminations in lanes (solver/modular_lanes.h): below 2^50, so that a
+// residue is exact in a double and a product of two is exact as a double and its fused error.
+inline constexpr int kLanePrimeBits = 49;
+inline constexpr std::uint64_t kLanePrimeLimit = std::uint64_t{1} << 50;
+
 class Modulus {
  public:
-  // p odd, 2^61 < p < 2^62.
+  // p odd, p < 2^62: the lifting's primes above 2^61, the lanes' below 2^50.
   constexpr explicit Modulus(std::uint64_t p)
       : p_(p),
         negatedInverse_(0 - InverseModWord(p)),
@@ -136,7 +141,7 @@ constexpr bool IsPrime(std::uint64_t n) {
   return true;
 }
 
-// The largest prime below n (n odd and well above 2^61).
+// The largest prime below n (n odd and well above 2^49).
 constexpr std::uint64_t PrimeBelow(std::uint64_t n) {
   std::uint64_t candidate = n - 2;
   while (!IsPrime(candidate)) candidate -= 2;
@@ -148,5 +153,10 @@ inline constexpr std::size_t kTabledPrimes = 128;
 // every system of order up to 20 that the reader accepts (exact_solver.cpp shows the bound);
 // PrimeBelow continues the list at run time when primes that divide a determinant use some up.
 extern const std::array<std::uint64_t, kTabledPrimes> kPrimes;
+
+inline constexpr std::size_t kTabledLanePrimes = 160;
+// The kTabledLanePrimes largest primes below 2^50, largest first, for the eliminations modulo
+// many primes; PrimeBelow continues this list too.
+extern const std::array<std::uint64_t, kTabledLanePrimes> kLanePrimes;
 
 }  // namespace gj::modular
