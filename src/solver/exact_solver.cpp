@@ -33,6 +33,7 @@ constexpr int kWidestIntegerBits = 376;
 // more than one only where the first divides det A.
 constexpr std::size_t kLiftingPrimes = 3;
 constexpr std::size_t kLaneProductsPerReduction = std::size_t{1} << 13;
+constexpr std::size_t kReconstructBatch = 4;
 // Every lane prime lies above 2^49 (the largest 160 primes below 2^50).
 constexpr std::uint64_t kBelowEveryLanePrime = std::uint64_t{1} << modular::kLanePrimeBits;
 constexpr std::uint64_t kDeterminantColumnSeed = 0x9e3779b97f4a7c15u;
@@ -315,24 +316,25 @@ bool ExactSolver::EliminateModulo(std::uint64_t prime, int n, ExactRequest reque
   return true;
 }
 
-// The same for the kLanes lane primes from firstIndex at once, where the lanes can: false where
-// one of them needs a pivot of its own (each prime is then taken alone).
-bool ExactSolver::EliminateInLanes(std::size_t firstIndex, int n, ExactRequest request) {
-  constexpr std::size_t kLanes = modular::kLanes;
+// The same for `count` lane primes from firstIndex at once (a multiple of kLanes, at most
+// kLanes x kMaxLaneGroups), where the lanes can: false where one of them needs a pivot of its
+// own (the primes are then taken in single groups, or alone).
+bool ExactSolver::EliminateInLanes(std::size_t firstIndex, std::size_t count, int n,
+                                   ExactRequest request) {
   const int identityColumn = n + (request.solution ? 1 : 0);
   const int width = identityColumn + (request.inverse ? n : 0);
-  std::array<std::uint64_t, kLanes> primes{};
-  for (std::size_t k = 0; k < kLanes; ++k) primes[k] = LanePrime(firstIndex + k);
-  laneCells_.resize(Cells(n, width) * kLanes);
+  std::array<std::uint64_t, modular::kLanes * modular::kMaxLaneGroups> primeTable{};
+  const std::span<std::uint64_t> primes = std::span(primeTable).first(count);
+  for (std::size_t k = 0; k < count; ++k) primes[k] = LanePrime(firstIndex + k);
+  laneCells_.resize(Cells(n, width) * count);
   const auto cell = [&](int row, int column, std::size_t lane) -> double& {
-    return laneCells_[(Cells(row, width) + static_cast<std::size_t>(column)) * kLanes + lane];
+    return laneCells_[(Cells(row, width) + static_cast<std::size_t>(column)) * count + lane];
   };
-  static_assert(kLanes == 4, "one modulus per lane below");
-  const std::array<Modulus, kLanes> moduli = {Modulus(primes[0]), Modulus(primes[1]),
-                                              Modulus(primes[2]), Modulus(primes[3])};
+  laneModuli_.clear();
   laneFactors_.clear();
-  for (const Modulus& m : moduli) {
-    SetLimbFactors(m);
+  for (const std::uint64_t prime : primes) {
+    laneModuli_.emplace_back(prime);
+    SetLimbFactors(laneModuli_.back());
     laneFactors_.insert(laneFactors_.end(), limbFactors_.begin(), limbFactors_.end());
   }
   for (int i = 0; i < n; ++i) {
@@ -342,24 +344,26 @@ bool ExactSolver::EliminateInLanes(std::size_t firstIndex, int n, ExactRequest r
       const std::uint64_t low = mpz_getlimbn(z.get_mpz_t(), 0);
       if (mpz_size(z.get_mpz_t()) <= 1 && low < kBelowEveryLanePrime) {
         // Most integers: below every lane prime, so the residue is the integer or p minus it.
-        for (std::size_t k = 0; k < kLanes; ++k) {
+        for (std::size_t k = 0; k < count; ++k) {
           residues[k] = static_cast<double>(sgn(z) < 0 ? primes[k] - low : low);
         }
         continue;
       }
-      for (std::size_t k = 0; k < kLanes; ++k) {
+      for (std::size_t k = 0; k < count; ++k) {
         const std::span<const std::uint64_t> factors(laneFactors_.data() + k * largestLimbs_,
                                                      largestLimbs_);
-        residues[k] = static_cast<double>(moduli[k].FromMontgomery(Residue(moduli[k], z, factors)));
+        const Modulus& m = laneModuli_[k];
+        residues[k] = static_cast<double>(m.FromMontgomery(Residue(m, z, factors)));
       }
     }
     for (int c = identityColumn; c < width; ++c) {
-      for (std::size_t k = 0; k < kLanes; ++k) cell(i, c, k) = c == identityColumn + i ? 1.0 : 0.0;
+      for (std::size_t k = 0; k < count; ++k) cell(i, c, k) = c == identityColumn + i ? 1.0 : 0.0;
     }
   }
-  std::array<std::uint64_t, kLanes> determinants{};
+  std::array<std::uint64_t, modular::kLanes * modular::kMaxLaneGroups> determinantTable{};
+  const std::span<std::uint64_t> determinants = std::span(determinantTable).first(count);
   if (!modular::EliminateInLanes(primes, n, width, laneCells_, determinants)) return false;
-  for (std::size_t k = 0; k < kLanes; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     residues_.push_back(determinants[k]);
     if (request.solution) {
       for (int i = 0; i < n; ++i) residues_.push_back(static_cast<std::uint64_t>(cell(i, n, k)));
@@ -371,7 +375,7 @@ bool ExactSolver::EliminateInLanes(std::size_t firstIndex, int n, ExactRequest r
         }
       }
     }
-    AddGarnerConstants(Modulus(primes[k]));
+    AddGarnerConstants(laneModuli_[k]);
   }
   return true;
 }
@@ -402,55 +406,83 @@ void ExactSolver::PrepareReconstruction() {
 }
 
 // The integer of the residues numbered `value`, in -M/2 .. M/2 for M the product of the primes,
-// times `factor`: Garner's mixed-radix digits in words, then the integer from them in limbs, one
-// product by a prime per digit (Horner's rule), straight into the result's limbs.
+// times `factor`.
 void ExactSolver::Reconstruct(std::size_t value, mpz_class& out, std::uint64_t factor) {
+  mpz_class* const outs[] = {&out};
+  ReconstructBatch(value, outs, {&factor, 1});
+}
+
+// The values numbered first, first + 1, ... into outs (at most kReconstructBatch), each times its
+// factor: Garner's mixed-radix digits in words, then each integer from them in limbs, one
+// product by a prime per digit (Horner's rule), straight into the result's limbs. The values'
+// chains of digits are independent, so that the processor overlaps them.
+void ExactSolver::ReconstructBatch(std::size_t first, std::span<mpz_class* const> outs,
+                                   std::span<const std::uint64_t> factors) {
   const std::size_t count = goodPrimes_.size();
+  const std::size_t batch = outs.size();
   // SolveByPrimes keeps at least one prime; without one there is nothing to rebuild from.
   if (count == 0) {
-    mpz_set_ui(out.get_mpz_t(), 0);
+    for (mpz_class* out : outs) mpz_set_ui(out->get_mpz_t(), 0);
     return;
   }
-  mixedRadix_.resize(count);
+  mixedRadix_.resize(count * kReconstructBatch);
+  const auto digit = [&](std::size_t j, std::size_t b) -> std::uint64_t& {
+    return mixedRadix_[j * kReconstructBatch + b];
+  };
   std::size_t constants = 0;
-  for (std::size_t j = 0; j < count; ++j) {
+  for (std::size_t j = 0; j < count; constants += j, ++j) {
     const Modulus& m = goodPrimes_[j];
     // A reduction takes any sum below p 2^64 of products of two residues (each below p^2): four
     // of them for the lifting's primes, below 2^62; any number up to 2^13 for the lanes' ones.
     const std::size_t perReduction =
         m.Prime() < modular::kLanePrimeLimit ? kLaneProductsPerReduction : 4;
-    std::uint64_t sum = 0;
+    std::array<std::uint64_t, kReconstructBatch> sums{};
     for (std::size_t i = 0; i < j;) {
       const std::size_t end = std::min(j, i + perReduction);
-      Uint128 t = 0;
-      for (; i < end; ++i) t += Uint128{mixedRadix_[i]} * productResidues_[constants++];
-      sum = m.Add(sum, m.Reduce(t));
+      std::array<Uint128, kReconstructBatch> t{};
+      for (; i < end; ++i) {
+        const std::uint64_t c = productResidues_[constants + i];
+        for (std::size_t b = 0; b < batch; ++b) t[b] += Uint128{digit(i, b)} * c;
+      }
+      for (std::size_t b = 0; b < batch; ++b) sums[b] = m.Add(sums[b], m.Reduce(t[b]));
     }
-    const std::uint64_t residue = residues_[j * valueCount_ + value];
-    mixedRadix_[j] = m.Multiply(m.Subtract(residue, sum), inverseOfProduct_[j]);
+    for (std::size_t b = 0; b < batch; ++b) {
+      const std::uint64_t residue = residues_[j * valueCount_ + first + b];
+      digit(j, b) = m.Multiply(m.Subtract(residue, sums[b]), inverseOfProduct_[j]);
+    }
   }
-  // The value is below M, so it fits M's limbs; one more for the factor's carry.
+  // Each value is below M, so it fits M's limbs; one more for the factor's carry.
   const std::size_t size = modulusLimbs_.size();
-  mp_limb_t* limbs = mpz_limbs_write(out.get_mpz_t(), static_cast<mp_size_t>(size + 1));
-  limbs[0] = mixedRadix_[count - 1];
-  std::size_t used = 1;
+  std::array<mp_limb_t*, kReconstructBatch> limbs{};
+  std::array<std::size_t, kReconstructBatch> used{};
+  for (std::size_t b = 0; b < batch; ++b) {
+    limbs[b] = mpz_limbs_write(outs[b]->get_mpz_t(), static_cast<mp_size_t>(size + 1));
+    limbs[b][0] = digit(count - 1, b);
+    used[b] = 1;
+  }
   for (std::size_t j = count - 1; j-- > 0;) {
     const std::uint64_t prime = goodPrimes_[j].Prime();
-    std::uint64_t carry = mixedRadix_[j];
-    for (std::size_t k = 0; k < used; ++k) {
-      const Uint128 t = Uint128{limbs[k]} * prime + carry;
-      limbs[k] = static_cast<mp_limb_t>(t);
-      carry = static_cast<std::uint64_t>(t >> 64);
+    for (std::size_t b = 0; b < batch; ++b) {
+      mp_limb_t* const to = limbs[b];
+      std::uint64_t carry = digit(j, b);
+      for (std::size_t k = 0; k < used[b]; ++k) {
+        const Uint128 t = Uint128{to[k]} * prime + carry;
+        to[k] = static_cast<mp_limb_t>(t);
+        carry = static_cast<std::uint64_t>(t >> 64);
+      }
+      if (carry != 0) to[used[b]++] = carry;
     }
-    if (carry != 0) limbs[used++] = carry;
   }
-  std::fill(limbs + used, limbs + size, mp_limb_t{0});
   const auto limbCount = static_cast<mp_size_t>(size);
-  const bool negative = mpn_cmp(limbs, halfLimbs_.data(), limbCount) > 0;
-  if (negative) mpn_sub_n(limbs, modulusLimbs_.data(), limbs, limbCount);
-  mp_size_t written = limbCount;
-  if (factor != 1) limbs[written++] = mpn_mul_1(limbs, limbs, limbCount, factor);
-  mpz_limbs_finish(out.get_mpz_t(), negative ? -written : written);
+  for (std::size_t b = 0; b < batch; ++b) {
+    mp_limb_t* const to = limbs[b];
+    std::fill(to + used[b], to + size, mp_limb_t{0});
+    const bool negative = mpn_cmp(to, halfLimbs_.data(), limbCount) > 0;
+    if (negative) mpn_sub_n(to, modulusLimbs_.data(), to, limbCount);
+    mp_size_t written = limbCount;
+    if (factors[b] != 1) to[written++] = mpn_mul_1(to, to, limbCount, factors[b]);
+    mpz_limbs_finish(outs[b]->get_mpz_t(), negative ? -written : written);
+  }
 }
 
 // Fraction-free elimination with row exchanges over the integers of [A | B]: every division is
@@ -604,16 +636,23 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
 // the denominator for a negative power.
 void ExactSolver::InverseOverDeterminant(int n, std::size_t firstValue, ExactSolution& solution) {
   const bool negative = sgn(determinant_) < 0;
-  std::size_t value = firstValue;
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) {
-      mpq_class& entry = solution.inverse[Cells(i, n) + static_cast<std::size_t>(j)];
-      const int power = rowPowers_[static_cast<std::size_t>(j)];
+  const auto size = static_cast<std::size_t>(n);
+  std::array<mpz_class*, kReconstructBatch> outs{};
+  std::array<std::uint64_t, kReconstructBatch> factors{};
+  for (std::size_t at = 0; at < size * size; at += kReconstructBatch) {
+    const std::size_t batch = std::min(kReconstructBatch, size * size - at);
+    for (std::size_t b = 0; b < batch; ++b) {
+      const int power = rowPowers_[(at + b) % size];
       const bool wordPower = power > 0 && power <= static_cast<int>(kWordDigits);
-      Reconstruct(value++, entry.get_num(),
-                  wordPower ? kWordPowersOfTen[static_cast<std::size_t>(power)] : 1);
-      mpz_ptr num = entry.get_num_mpz_t();
-      mpz_ptr den = entry.get_den_mpz_t();
+      outs[b] = &solution.inverse[at + b].get_num();
+      factors[b] = wordPower ? kWordPowersOfTen[static_cast<std::size_t>(power)] : 1;
+    }
+    ReconstructBatch(firstValue + at, std::span(outs).first(batch),
+                     std::span(factors).first(batch));
+    for (std::size_t b = 0; b < batch; ++b) {
+      const int power = rowPowers_[(at + b) % size];
+      mpz_ptr num = solution.inverse[at + b].get_num_mpz_t();
+      mpz_ptr den = solution.inverse[at + b].get_den_mpz_t();
       if (negative) mpz_neg(num, num);
       if (power > static_cast<int>(kWordDigits)) mpz_mul(num, num, PowerOfTen(power).get_mpz_t());
       if (power < 0) {
@@ -675,14 +714,29 @@ void ExactSolver::SolveByPrimes(int n, ExactRequest request, const Bounds& bound
   modulus_ = 1;
   bool knownRegular = false;
   const bool lanes = kernel_ == modular::LaneKernel::Avx2Fma;
+  constexpr std::size_t kLanes = modular::kLanes;
+  const auto primesLeft = [&] {
+    const double bitsLeft =
+        needed - static_cast<double>(goodPrimes_.size()) * modular::kLanePrimeBits;
+    return bitsLeft <= 0 ? std::size_t{goodPrimes_.empty() ? 1u : 0u}
+                         : static_cast<std::size_t>(std::ceil(bitsLeft / modular::kLanePrimeBits));
+  };
   std::size_t index = 0;
-  while (goodPrimes_.empty() ||
-         static_cast<double>(goodPrimes_.size()) * modular::kLanePrimeBits < needed) {
-    if (lanes && EliminateInLanes(index, n, request)) {
-      index += modular::kLanes;
-      continue;
+  for (std::size_t left = primesLeft(); left > 0; left = primesLeft()) {
+    if (lanes) {
+      // As many groups of lanes as the primes still needed fill, up to kMaxLaneGroups.
+      const std::size_t groups =
+          std::min<std::size_t>((left + kLanes - 1) / kLanes, modular::kMaxLaneGroups);
+      if (EliminateInLanes(index, groups * kLanes, n, request)) {
+        index += groups * kLanes;
+        continue;
+      }
+      if (groups > 1 && EliminateInLanes(index, kLanes, n, request)) {
+        index += kLanes;
+        continue;
+      }
     }
-    const std::size_t end = index + (lanes ? modular::kLanes : 1);
+    const std::size_t end = index + (lanes ? kLanes : 1);
     for (; index < end; ++index) {
       if (EliminateModulo(LanePrime(index), n, request) || knownRegular) continue;
       // Zero modulo this prime: the integers decide whether it only divides the determinant.

@@ -104,10 +104,12 @@ class ExactSolver {
   std::uint64_t LanePrime(std::size_t index);
   void SetLimbFactors(const modular::Modulus& m);
   bool EliminateModulo(std::uint64_t prime, int n, ExactRequest request);
-  bool EliminateInLanes(std::size_t firstIndex, int n, ExactRequest request);
+  bool EliminateInLanes(std::size_t firstIndex, std::size_t count, int n, ExactRequest request);
   void AddGarnerConstants(const modular::Modulus& modulus);
   void PrepareReconstruction();
   void Reconstruct(std::size_t value, mpz_class& out, std::uint64_t factor = 1);
+  void ReconstructBatch(std::size_t first, std::span<mpz_class* const> outs,
+                        std::span<const std::uint64_t> factors);
   void InverseOverDeterminant(int n, std::size_t firstValue, ExactSolution& solution);
   void Ranks(int n, ExactSolution& solution);
   void Results(int n, ExactRequest request, ExactSolution& solution);
@@ -129,6 +131,7 @@ class ExactSolver {
   std::vector<double> laneCells_;
   std::vector<std::uint64_t> pivotInverses_;
   std::vector<std::uint64_t> limbFactors_;
+  std::vector<modular::Modulus> laneModuli_;
   std::vector<std::uint64_t> laneFactors_;  // limbFactors_ of each lane's prime, one after another
   // Per prime whose determinant residue is not 0: the prime, the residues of the determinant
   // and of the numerators (determinant x solution, determinant x inverse), and Garner's

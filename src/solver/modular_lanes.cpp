@@ -17,8 +17,8 @@ LaneKernel FastestLaneKernel() {
 }
 
 #if !defined(__x86_64__)
-bool EliminateInLanes(const std::array<std::uint64_t, kLanes>&, int, int, std::span<double>,
-                      std::array<std::uint64_t, kLanes>&) {
+bool EliminateInLanes(std::span<const std::uint64_t>, int, int, std::span<double>,
+                      std::span<std::uint64_t>) {
   return false;
 }
 #endif

@@ -25,14 +25,17 @@ bool LaneKernelAvailable(LaneKernel kernel);
 // The fastest kernel that this processor runs.
 LaneKernel FastestLaneKernel();
 
-// cells: `n` rows of `width` cells (width >= n), each cell the residues of one integer modulo the
-// kLanes primes (lane k modulo primes[k], each an odd prime below 2^50), in 0 .. p - 1, as
-// doubles. Forward elimination with row exchanges, the same in every lane, then back
-// substitution: the columns after the first n become det A x A^-1 times those columns, modulo
-// each prime, and `determinants` det A. False, with the cells spoilt, where a column has no pivot
-// left that is non-zero modulo every prime: each prime must then be taken alone. Only where
-// LaneKernelAvailable(LaneKernel::Avx2Fma).
-bool EliminateInLanes(const std::array<std::uint64_t, kLanes>& primes, int n, int width,
-                      std::span<double> cells, std::array<std::uint64_t, kLanes>& determinants);
+inline constexpr int kMaxLaneGroups = 4;
+
+// primes: one to kMaxLaneGroups groups of kLanes odd primes below 2^50. cells: `n` rows of
+// `width` cells (width >= n), each cell the residues of one integer modulo the primes in their
+// order, in 0 .. p - 1, as doubles. Forward elimination with row exchanges, the same for every
+// prime, then back substitution: the columns after the first n become det A x A^-1 times those
+// columns, modulo each prime, and `determinants` (one per prime) det A. The groups' chains of
+// dependent products (the pivots' inverses) overlap. False, with the cells spoilt, where a
+// column has no pivot left that is non-zero modulo every prime: the primes must then be taken
+// in fewer groups or alone. Only where LaneKernelAvailable(LaneKernel::Avx2Fma).
+bool EliminateInLanes(std::span<const std::uint64_t> primes, int n, int width,
+                      std::span<double> cells, std::span<std::uint64_t> determinants);
 
 }  // namespace gj::modular

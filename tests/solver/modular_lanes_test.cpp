@@ -1,5 +1,6 @@
-// The eliminations modulo four primes in lanes against the rational reference: the residues of
-// det A and of det A times A^-1 [B | I] modulo each prime, and the cases where the lanes give up.
+// The eliminations modulo primes in lanes (one group of four, and four groups) against the rational
+// reference: the residues of det A and of det A times A^-1 [B | I] modulo each prime, and the cases
+// where the lanes give up.
 #include "solver/modular_lanes.h"
 
 #include <gmpxx.h>
@@ -34,11 +35,12 @@ std::uint64_t ResidueOf(const mpz_class& z, std::uint64_t p) {
   return r.get_ui();
 }
 
-std::array<std::uint64_t, kLanes> Primes(std::size_t first) {
-  std::array<std::uint64_t, kLanes> primes{};
-  for (std::size_t k = 0; k < kLanes; ++k) primes[k] = kLanePrimes[first + k];
-  return primes;
+std::vector<std::uint64_t> Primes(std::size_t count) {
+  return {kLanePrimes.begin(), kLanePrimes.begin() + static_cast<std::ptrdiff_t>(count)};
 }
+
+// One group of lanes, and every group the kernel takes at once.
+constexpr std::array<std::size_t, 2> kPrimeCounts = {kLanes, kLanes* kMaxLaneGroups};
 
 class LaneKernelTest : public testing::TestWithParam<LaneCase> {};
 
@@ -47,40 +49,43 @@ TEST_P(LaneKernelTest, GivesTheReferenceResiduesOrGivesUp) {
   const LaneCase& c = GetParam();
   const int n = c.n;
   const int width = 2 * n + 1;
-  const auto primes = Primes(0);
-  std::vector<double> cells(static_cast<std::size_t>(n * width) * kLanes, 0.0);
-  const auto cell = [&](int row, int column, std::size_t lane) -> double& {
-    return cells[static_cast<std::size_t>(row * width + column) * kLanes + lane];
-  };
-  for (int i = 0; i < n; ++i) {
-    for (std::size_t k = 0; k < kLanes; ++k) {
-      for (int j = 0; j < n; ++j) {
-        cell(i, j, k) = static_cast<double>(ResidueOf(c.values[i * n + j], primes[k]));
-      }
-      cell(i, n, k) = static_cast<double>(ResidueOf(c.values[n * n + i], primes[k]));
-      cell(i, n + 1 + i, k) = 1.0;
-    }
-  }
-  std::array<std::uint64_t, kLanes> determinants{};
-  const bool done = EliminateInLanes(primes, n, width, cells, determinants);
-  ASSERT_EQ(done, c.inLanes);
-  if (!done) return;
-  std::vector<mpq_class> system(c.values.begin(), c.values.end());
-  const test::ReferenceAnswer reference = test::ReferenceSolve(n, system);
-  ASSERT_TRUE(reference.regular);
-  for (std::size_t k = 0; k < kLanes; ++k) {
-    SCOPED_TRACE(testing::Message() << "lane " << k);
-    EXPECT_EQ(determinants[k], ResidueOf(reference.determinant.get_num(), primes[k]));
+  for (const std::size_t count : kPrimeCounts) {
+    SCOPED_TRACE(testing::Message() << count << " primes");
+    const std::vector<std::uint64_t> primes = Primes(count);
+    std::vector<double> cells(static_cast<std::size_t>(n * width) * count, 0.0);
+    const auto cell = [&](int row, int column, std::size_t lane) -> double& {
+      return cells[static_cast<std::size_t>(row * width + column) * count + lane];
+    };
     for (int i = 0; i < n; ++i) {
-      // Cramer's numerators and the adjugate: integers.
-      const mpq_class x = reference.solution[i] * reference.determinant;
-      EXPECT_EQ(static_cast<std::uint64_t>(cell(i, n, k)), ResidueOf(x.get_num(), primes[k]))
-          << "x " << i;
-      for (int j = 0; j < n; ++j) {
-        const mpq_class entry = reference.inverse[i * n + j] * reference.determinant;
-        EXPECT_EQ(static_cast<std::uint64_t>(cell(i, n + 1 + j, k)),
-                  ResidueOf(entry.get_num(), primes[k]))
-            << "inverse " << i << ", " << j;
+      for (std::size_t k = 0; k < count; ++k) {
+        for (int j = 0; j < n; ++j) {
+          cell(i, j, k) = static_cast<double>(ResidueOf(c.values[i * n + j], primes[k]));
+        }
+        cell(i, n, k) = static_cast<double>(ResidueOf(c.values[n * n + i], primes[k]));
+        cell(i, n + 1 + i, k) = 1.0;
+      }
+    }
+    std::vector<std::uint64_t> determinants(count);
+    const bool done = EliminateInLanes(primes, n, width, cells, determinants);
+    ASSERT_EQ(done, c.inLanes);
+    if (!done) continue;
+    std::vector<mpq_class> system(c.values.begin(), c.values.end());
+    const test::ReferenceAnswer reference = test::ReferenceSolve(n, system);
+    ASSERT_TRUE(reference.regular);
+    for (std::size_t k = 0; k < count; ++k) {
+      SCOPED_TRACE(testing::Message() << "lane " << k);
+      EXPECT_EQ(determinants[k], ResidueOf(reference.determinant.get_num(), primes[k]));
+      for (int i = 0; i < n; ++i) {
+        // Cramer's numerators and the adjugate: integers.
+        const mpq_class x = reference.solution[i] * reference.determinant;
+        EXPECT_EQ(static_cast<std::uint64_t>(cell(i, n, k)), ResidueOf(x.get_num(), primes[k]))
+            << "x " << i;
+        for (int j = 0; j < n; ++j) {
+          const mpq_class entry = reference.inverse[i * n + j] * reference.determinant;
+          EXPECT_EQ(static_cast<std::uint64_t>(cell(i, n + 1 + j, k)),
+                    ResidueOf(entry.get_num(), primes[k]))
+              << "inverse " << i << ", " << j;
+        }
       }
     }
   }
