@@ -442,12 +442,13 @@ void ExactSolver::ReconstructBatch(std::size_t first, std::span<mpz_class* const
       std::array<Uint128, kReconstructBatch> t{};
       for (; i < end; ++i) {
         const std::uint64_t c = productResidues_[constants + i];
-        for (std::size_t b = 0; b < batch; ++b) t[b] += Uint128{digit(i, b)} * c;
+        for (std::size_t b = 0; b < kReconstructBatch; ++b) t[b] += Uint128{digit(i, b)} * c;
       }
-      for (std::size_t b = 0; b < batch; ++b) sums[b] = m.Add(sums[b], m.Reduce(t[b]));
+      for (std::size_t b = 0; b < kReconstructBatch; ++b) sums[b] = m.Add(sums[b], m.Reduce(t[b]));
     }
-    for (std::size_t b = 0; b < batch; ++b) {
-      const std::uint64_t residue = residues_[j * valueCount_ + first + b];
+    // A full batch always, the last value repeated, so that the loops over it unroll.
+    for (std::size_t b = 0; b < kReconstructBatch; ++b) {
+      const std::uint64_t residue = residues_[j * valueCount_ + first + std::min(b, batch - 1)];
       digit(j, b) = m.Multiply(m.Subtract(residue, sums[b]), inverseOfProduct_[j]);
     }
   }
@@ -578,6 +579,18 @@ void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_c
   }
 }
 
+// The values first .. first + count - 1 into out(0) .. out(count - 1), a batch at a time.
+template <typename Out>
+void ExactSolver::ReconstructEach(std::size_t first, std::size_t count, Out out) {
+  std::array<mpz_class*, kReconstructBatch> outs{};
+  constexpr std::array<std::uint64_t, kReconstructBatch> kOnes = {1, 1, 1, 1};
+  for (std::size_t at = 0; at < count; at += kReconstructBatch) {
+    const std::size_t batch = std::min(kReconstructBatch, count - at);
+    for (std::size_t b = 0; b < batch; ++b) outs[b] = &out(at + b);
+    ReconstructBatch(first + at, std::span(outs).first(batch), std::span(kOnes).first(batch));
+  }
+}
+
 void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) {
   solution.outcome = ExactOutcome::Regular;
   solution.rank = n;
@@ -589,14 +602,18 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
   std::size_t value = 1;
   if (request.solution && !request.lowestTerms) {
     solution.solution.resize(static_cast<std::size_t>(n));
+    ReconstructEach(value, solution.solution.size(),
+                    [&](std::size_t k) -> mpz_class& { return solution.solution[k].get_num(); });
+    value += solution.solution.size();
     for (mpq_class& x : solution.solution) {
-      Reconstruct(value++, x.get_num());
       if (negative) mpz_neg(x.get_num_mpz_t(), x.get_num_mpz_t());
       mpz_set(x.get_den_mpz_t(), denominator_.get_mpz_t());
     }
   } else if (request.solution) {
     numerators_.resize(static_cast<std::size_t>(n));
-    for (mpz_class& y : numerators_) Reconstruct(value++, y);
+    ReconstructEach(value, numerators_.size(),
+                    [&](std::size_t k) -> mpz_class& { return numerators_[k]; });
+    value += numerators_.size();
     // The sign of det goes to the numerators.
     denominator_ = abs(determinant_);
     if (sgn(determinant_) < 0) {
@@ -616,9 +633,10 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
   // The adjugate's entries over |det|, the sign of det in the numerators; every entry over
   // the same denominator, so that one gcd finds the factors they share with it.
   numerators_.resize(Cells(n, n));
+  ReconstructEach(value, numerators_.size(),
+                  [&](std::size_t k) -> mpz_class& { return numerators_[k]; });
   for (mpz_class& y : numerators_) {
-    Reconstruct(value++, y);
-    if (sgn(determinant_) < 0) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
+    if (negative) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
   }
   FindSharedFactors(numerators_, denominator_);
   LowestTerms(numerators_, denominator_, solution.inverse);

@@ -108,6 +108,8 @@ class ExactSolver {
   void AddGarnerConstants(const modular::Modulus& modulus);
   void PrepareReconstruction();
   void Reconstruct(std::size_t value, mpz_class& out, std::uint64_t factor = 1);
+  template <typename Out>
+  void ReconstructEach(std::size_t first, std::size_t count, Out out);
   void ReconstructBatch(std::size_t first, std::span<mpz_class* const> outs,
                         std::span<const std::uint64_t> factors);
   void InverseOverDeterminant(int n, std::size_t firstValue, ExactSolution& solution);
