@@ -363,17 +363,21 @@ bool ExactSolver::EliminateInLanes(std::size_t firstIndex, std::size_t count, in
   std::array<std::uint64_t, modular::kLanes * modular::kMaxLaneGroups> determinantTable{};
   const std::span<std::uint64_t> determinants = std::span(determinantTable).first(count);
   if (!modular::EliminateInLanes(primes, n, width, laneCells_, determinants)) return false;
+  // Per prime: det, then x, then the inverse row by row, as EliminateModulo keeps them.
+  const std::size_t start = residues_.size();
+  residues_.resize(start + count * valueCount_);
+  const std::size_t inverseStart = request.solution ? static_cast<std::size_t>(n) + 1 : 1;
   for (std::size_t k = 0; k < count; ++k) {
-    residues_.push_back(determinants[k]);
-    if (request.solution) {
-      for (int i = 0; i < n; ++i) residues_.push_back(static_cast<std::uint64_t>(cell(i, n, k)));
-    }
-    if (request.inverse) {
-      for (int i = 0; i < n; ++i) {
-        for (int c = identityColumn; c < width; ++c) {
-          residues_.push_back(static_cast<std::uint64_t>(cell(i, c, k)));
-        }
-      }
+    std::uint64_t* out = residues_.data() + start + k * valueCount_;
+    out[0] = determinants[k];
+    for (int i = 0; i < n; ++i) {
+      if (request.solution)
+        out[1 + static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(cell(i, n, k));
+      if (!request.inverse) continue;
+      const double* from = &cell(i, identityColumn, k);
+      std::uint64_t* to = out + inverseStart + Cells(i, n);
+      for (int c = 0; c < n; ++c)
+        to[c] = static_cast<std::uint64_t>(from[static_cast<std::size_t>(c) * count]);
     }
     AddGarnerConstants(laneModuli_[k]);
   }
