@@ -94,8 +94,8 @@ std::string_view AnswerName(AnswerKind kind) {
 ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind) {
   const int n = job.workspace.RowCount;
   ExactRequest request = RequestFor(kind);
-  // Rounding x or the inverse to its shown digits needs no lowest terms, nor x det A; a fraction
-  // needs both.
+  // Rounding a value to its shown digits needs no lowest terms, and rounding x no det A; a
+  // fraction needs both.
   request.lowestTerms = job.options.fraction;
   request.determinant = kind != AnswerKind::Solution || job.options.fraction;
   ExactSolution exact = job.SolveAsWritten(request);

@@ -1,6 +1,7 @@
 #pragma once
-// Arithmetic modulo primes just below 2^62, for the exact solver's eliminations modulo many
-// primes. Residues are held in Montgomery form (a x 2^64 mod p), so that a product needs three
+// Arithmetic modulo primes in 64-bit words: those just below 2^62 of the lifting, and the scalar
+// path of the eliminations modulo many primes below 2^50 (modular_lanes.h holds their vector
+// path). Residues are held in Montgomery form (a x 2^64 mod p), so that a product needs three
 // word multiplications and no division.
 
 #include <array>
@@ -14,7 +15,7 @@ namespace gj::modular {
 // The signed 128-bit sums of the solver's word arithmetic.
 __extension__ typedef __int128 Int128;
 
-// Every prime used lies between 2^61 and 2^62: each one adds at least this many bits to the
+// Every lifting prime lies between 2^61 and 2^62: each one adds at least this many bits to the
 // product of the primes, and the sums of the reduction below stay inside 128 bits.
 inline constexpr int kPrimeBits = 61;
 inline constexpr std::uint64_t kPrimeLimit = std::uint64_t{1} << 62;
