@@ -84,15 +84,22 @@ void ExactSolveSavetxt(benchmark::State& state) {
   SolveSystem(state, SavetxtSystem(), {});
 }
 
-// The same of one magnitude with the inverse, as the elimination gives it too.
+// The same of one magnitude with the inverse, as the elimination gives it too: det, x and the
+// inverse as rounding them needs, without lowest terms.
 void ExactSolveAndInverse(benchmark::State& state) {
-  Solve(state, 0, {true, true});
+  Solve(state, 0, {true, true, false, true});
+}
+
+// The same in lowest terms, as --fraction shows them.
+void ExactSolveAndInverseLowestTerms(benchmark::State& state) {
+  Solve(state, 0, {true, true, true, true});
 }
 
 BENCHMARK(ExactSolve)->Arg(kOrder);
 BENCHMARK(ExactSolveSavetxt)->Arg(kOrder);
 BENCHMARK(ExactSolveSpread)->Arg(kOrder);
 BENCHMARK(ExactSolveAndInverse)->Arg(kOrder);
+BENCHMARK(ExactSolveAndInverseLowestTerms)->Arg(kOrder);
 
 }  // namespace
 }  // namespace gj::bench

@@ -53,6 +53,7 @@ constexpr std::array kComparisons = {
     Comparison{"ExactSolveSavetxt/20", "GaussJordan/20", Goal::AtMost, 10, 1},
     Comparison{"ExactSolveSpread/20", "GaussJordan/20", Goal::AtMost, 40, 1},
     Comparison{"ExactSolveAndInverse/20", "GaussJordan/20", Goal::AtMost, 10, 1},
+    Comparison{"ExactSolveAndInverseLowestTerms/20", "GaussJordan/20", Goal::None, 0, 1},
     Comparison{"GaussJordanPortable/5", "DoubleGaussJordan/5", Goal::None, 0, 1},
     Comparison{"GaussJordanPortable/20", "DoubleGaussJordan/20", Goal::None, 0, 1},
     Comparison{"Session/manual_time", "HelloProgram/manual_time", Goal::None, 0, 1},

@@ -111,8 +111,10 @@ std::string_view AnswerName(AnswerKind kind) {
 ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind) {
   const int n = job.workspace.RowCount;
   ExactRequest request = RequestFor(kind);
-  // Rounding x to its shown digits needs neither lowest terms nor det A; a fraction does.
-  request.lowestTermsAndDeterminant = kind != AnswerKind::Solution || job.options.fraction;
+  // Rounding a value to its shown digits needs no lowest terms, and rounding x no det A; a
+  // fraction needs both.
+  request.lowestTerms = job.options.fraction;
+  request.determinant = kind != AnswerKind::Solution || job.options.fraction;
   ExactSolution exact = job.SolveAsWritten(request);
   // The determinant of a singular matrix is its answer: 0.
   if (exact.outcome != ExactOutcome::Regular && kind != AnswerKind::Determinant) {

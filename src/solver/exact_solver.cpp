@@ -32,9 +32,15 @@ constexpr int kWidestIntegerBits = 376;
 // Primes tried by the lifting before the system goes to the eliminations modulo many primes:
 // more than one only where the first divides det A.
 constexpr std::size_t kLiftingPrimes = 3;
+constexpr std::size_t kLaneProductsPerReduction = std::size_t{1} << 13;
+constexpr std::size_t kReconstructBatch = 4;
+// Every lane prime lies above 2^49 (the largest 160 primes below 2^50).
+constexpr std::uint64_t kBelowEveryLanePrime = std::uint64_t{1} << modular::kLanePrimeBits;
 constexpr std::uint64_t kDeterminantColumnSeed = 0x9e3779b97f4a7c15u;
 static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
               static_cast<int>(modular::kTabledPrimes) * modular::kPrimeBits);
+static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
+              static_cast<int>(modular::kTabledLanePrimes) * modular::kLanePrimeBits);
 
 // The value of at most 19 decimal digits: eight at a time as one little-endian word, whose bytes
 // are combined in three multiplications (pairs, fours, eights), then one by one.
@@ -252,20 +258,35 @@ std::uint64_t ExactSolver::Prime(std::size_t index) {
   return primes_[index];
 }
 
-// Forward elimination with row exchanges on [A | B | I] (as far as asked for) modulo the prime,
-// then back substitution of the columns after A. False when the determinant is 0 modulo the
-// prime; otherwise the residues of the determinant and of the numerators are kept.
-bool ExactSolver::EliminateModulo(std::size_t primeIndex, int n, ExactRequest request) {
-  const Modulus m(Prime(primeIndex));
-  const int identityColumn = n + (request.solution ? 1 : 0);
-  const int width = identityColumn + (request.inverse ? n : 0);
-  cells_.assign(Cells(n, width), 0);
-  const ModularCells at{cells_, width};
+std::uint64_t ExactSolver::LanePrime(std::size_t index) {
+  if (lanePrimes_.empty()) {
+    lanePrimes_.assign(modular::kLanePrimes.begin(), modular::kLanePrimes.end());
+  }
+  while (lanePrimes_.size() <= index) {
+    lanePrimes_.push_back(modular::PrimeBelow(lanePrimes_.back()));
+  }
+  return lanePrimes_[index];
+}
+
+// factors[k] = 2^(64 (k + 2)) mod p, for Residue.
+void ExactSolver::SetLimbFactors(const Modulus& m) {
   limbFactors_.resize(largestLimbs_);
   limbFactors_[0] = m.RSquared();
   for (std::size_t k = 1; k < largestLimbs_; ++k) {
     limbFactors_[k] = m.Multiply(limbFactors_[k - 1], m.RSquared());
   }
+}
+
+// Forward elimination with row exchanges on [A | B | I] (as far as asked for) modulo the prime,
+// then back substitution of the columns after A. False when the determinant is 0 modulo the
+// prime; otherwise the residues of the determinant and of the numerators are kept.
+bool ExactSolver::EliminateModulo(std::uint64_t prime, int n, ExactRequest request) {
+  const Modulus m(prime);
+  const int identityColumn = n + (request.solution ? 1 : 0);
+  const int width = identityColumn + (request.inverse ? n : 0);
+  cells_.assign(Cells(n, width), 0);
+  const ModularCells at{cells_, width};
+  SetLimbFactors(m);
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < identityColumn; ++c) {
       at(i, c) = Residue(m, integers_[Cells(i, n + 1) + static_cast<std::size_t>(c)], limbFactors_);
@@ -295,6 +316,74 @@ bool ExactSolver::EliminateModulo(std::size_t primeIndex, int n, ExactRequest re
   return true;
 }
 
+// The same for `count` lane primes from firstIndex at once (a multiple of kLanes, at most
+// kLanes x kMaxLaneGroups), where the lanes can: false where one of them needs a pivot of its
+// own (the primes are then taken in single groups, or alone).
+bool ExactSolver::EliminateInLanes(std::size_t firstIndex, std::size_t count, int n,
+                                   ExactRequest request) {
+  const int identityColumn = n + (request.solution ? 1 : 0);
+  const int width = identityColumn + (request.inverse ? n : 0);
+  std::array<std::uint64_t, modular::kLanes * modular::kMaxLaneGroups> primeTable{};
+  const std::span<std::uint64_t> primes = std::span(primeTable).first(count);
+  for (std::size_t k = 0; k < count; ++k) primes[k] = LanePrime(firstIndex + k);
+  laneCells_.resize(Cells(n, width) * count);
+  const auto cell = [&](int row, int column, std::size_t lane) -> double& {
+    return laneCells_[(Cells(row, width) + static_cast<std::size_t>(column)) * count + lane];
+  };
+  laneModuli_.clear();
+  laneFactors_.clear();
+  for (const std::uint64_t prime : primes) {
+    laneModuli_.emplace_back(prime);
+    SetLimbFactors(laneModuli_.back());
+    laneFactors_.insert(laneFactors_.end(), limbFactors_.begin(), limbFactors_.end());
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int c = 0; c < identityColumn; ++c) {
+      const mpz_class& z = integers_[Cells(i, n + 1) + static_cast<std::size_t>(c)];
+      double* residues = &cell(i, c, 0);
+      const std::uint64_t low = mpz_getlimbn(z.get_mpz_t(), 0);
+      if (mpz_size(z.get_mpz_t()) <= 1 && low < kBelowEveryLanePrime) {
+        // Most integers: below every lane prime, so the residue is the integer or p minus it.
+        for (std::size_t k = 0; k < count; ++k) {
+          residues[k] = static_cast<double>(sgn(z) < 0 ? primes[k] - low : low);
+        }
+        continue;
+      }
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::span<const std::uint64_t> factors(laneFactors_.data() + k * largestLimbs_,
+                                                     largestLimbs_);
+        const Modulus& m = laneModuli_[k];
+        residues[k] = static_cast<double>(m.FromMontgomery(Residue(m, z, factors)));
+      }
+    }
+    for (int c = identityColumn; c < width; ++c) {
+      for (std::size_t k = 0; k < count; ++k) cell(i, c, k) = c == identityColumn + i ? 1.0 : 0.0;
+    }
+  }
+  std::array<std::uint64_t, modular::kLanes * modular::kMaxLaneGroups> determinantTable{};
+  const std::span<std::uint64_t> determinants = std::span(determinantTable).first(count);
+  if (!modular::EliminateInLanes(primes, n, width, laneCells_, determinants)) return false;
+  // Per prime: det, then x, then the inverse row by row, as EliminateModulo keeps them.
+  const std::size_t start = residues_.size();
+  residues_.resize(start + count * valueCount_);
+  const std::size_t inverseStart = request.solution ? static_cast<std::size_t>(n) + 1 : 1;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::uint64_t* out = residues_.data() + start + k * valueCount_;
+    out[0] = determinants[k];
+    for (int i = 0; i < n; ++i) {
+      if (request.solution)
+        out[1 + static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(cell(i, n, k));
+      if (!request.inverse) continue;
+      const double* from = &cell(i, identityColumn, k);
+      std::uint64_t* to = out + inverseStart + Cells(i, n);
+      for (int c = 0; c < n; ++c)
+        to[c] = static_cast<std::uint64_t>(from[static_cast<std::size_t>(c) * count]);
+    }
+    AddGarnerConstants(laneModuli_[k]);
+  }
+  return true;
+}
+
 // For the next prime p_k: the residues of p_0 ... p_(i-1) for i < k, and the inverse of their
 // product p_0 ... p_(k-1), all in Montgomery form modulo p_k.
 void ExactSolver::AddGarnerConstants(const Modulus& m) {
@@ -308,38 +397,97 @@ void ExactSolver::AddGarnerConstants(const Modulus& m) {
   mpz_mul_ui(modulus_.get_mpz_t(), modulus_.get_mpz_t(), m.Prime());
 }
 
-// The integer of the residues numbered `value`, in -M/2 .. M/2 for M the product of the primes:
-// Garner's mixed-radix digits in words, then one multiply-add per prime.
-void ExactSolver::Reconstruct(std::size_t value, mpz_class& out) {
+// M and M/2 as limbs, once the primes are known.
+void ExactSolver::PrepareReconstruction() {
+  halfModulus_ = modulus_ >> 1;
+  const std::size_t size = mpz_size(modulus_.get_mpz_t());
+  modulusLimbs_.assign(size, 0);
+  halfLimbs_.assign(size, 0);
+  for (std::size_t k = 0; k < size; ++k) {
+    modulusLimbs_[k] = mpz_getlimbn(modulus_.get_mpz_t(), static_cast<mp_size_t>(k));
+    halfLimbs_[k] = mpz_getlimbn(halfModulus_.get_mpz_t(), static_cast<mp_size_t>(k));
+  }
+}
+
+// The integer of the residues numbered `value`, in -M/2 .. M/2 for M the product of the primes,
+// times `factor`.
+void ExactSolver::Reconstruct(std::size_t value, mpz_class& out, std::uint64_t factor) {
+  mpz_class* const outs[] = {&out};
+  ReconstructBatch(value, outs, {&factor, 1});
+}
+
+// The values numbered first, first + 1, ... into outs (at most kReconstructBatch), each times its
+// factor: Garner's mixed-radix digits in words, then each integer from them in limbs, one
+// product by a prime per digit (Horner's rule), straight into the result's limbs. The values'
+// chains of digits are independent, so that the processor overlaps them.
+void ExactSolver::ReconstructBatch(std::size_t first, std::span<mpz_class* const> outs,
+                                   std::span<const std::uint64_t> factors) {
   const std::size_t count = goodPrimes_.size();
+  const std::size_t batch = outs.size();
   // SolveByPrimes keeps at least one prime; without one there is nothing to rebuild from.
   if (count == 0) {
-    mpz_set_ui(out.get_mpz_t(), 0);
+    for (mpz_class* out : outs) mpz_set_ui(out->get_mpz_t(), 0);
     return;
   }
-  mixedRadix_.resize(count);
+  mixedRadix_.resize(count * kReconstructBatch);
+  const auto digit = [&](std::size_t j, std::size_t b) -> std::uint64_t& {
+    return mixedRadix_[j * kReconstructBatch + b];
+  };
   std::size_t constants = 0;
-  for (std::size_t j = 0; j < count; ++j) {
+  for (std::size_t j = 0; j < count; constants += j, ++j) {
     const Modulus& m = goodPrimes_[j];
-    // The digits are below 2^62 and the residues below p: four products in one reduction.
-    std::uint64_t sum = 0;
-    std::size_t i = 0;
-    for (; i + 4 <= j; i += 4, constants += 4) {
-      const std::uint64_t* c = productResidues_.data() + constants;
-      const Uint128 t = Uint128{mixedRadix_[i]} * c[0] + Uint128{mixedRadix_[i + 1]} * c[1] +
-                        Uint128{mixedRadix_[i + 2]} * c[2] + Uint128{mixedRadix_[i + 3]} * c[3];
-      sum = m.Add(sum, m.Reduce(t));
+    // A reduction takes any sum below p 2^64 of products of two residues (each below p^2): four
+    // of them for the lifting's primes, below 2^62; any number up to 2^13 for the lanes' ones.
+    const std::size_t perReduction =
+        m.Prime() < modular::kLanePrimeLimit ? kLaneProductsPerReduction : 4;
+    std::array<std::uint64_t, kReconstructBatch> sums{};
+    for (std::size_t i = 0; i < j;) {
+      const std::size_t end = std::min(j, i + perReduction);
+      std::array<Uint128, kReconstructBatch> t{};
+      for (; i < end; ++i) {
+        const std::uint64_t c = productResidues_[constants + i];
+        for (std::size_t b = 0; b < kReconstructBatch; ++b) t[b] += Uint128{digit(i, b)} * c;
+      }
+      for (std::size_t b = 0; b < kReconstructBatch; ++b) sums[b] = m.Add(sums[b], m.Reduce(t[b]));
     }
-    for (; i < j; ++i) sum = m.Add(sum, m.Multiply(mixedRadix_[i], productResidues_[constants++]));
-    const std::uint64_t residue = residues_[j * valueCount_ + value];
-    mixedRadix_[j] = m.Multiply(m.Subtract(residue, sum), inverseOfProduct_[j]);
+    // A full batch always, the last value repeated, so that the loops over it unroll.
+    for (std::size_t b = 0; b < kReconstructBatch; ++b) {
+      const std::uint64_t residue = residues_[j * valueCount_ + first + std::min(b, batch - 1)];
+      digit(j, b) = m.Multiply(m.Subtract(residue, sums[b]), inverseOfProduct_[j]);
+    }
   }
-  mpz_set_ui(out.get_mpz_t(), mixedRadix_[count - 1]);
+  // Each value is below M, so it fits M's limbs; one more for the factor's carry.
+  const std::size_t size = modulusLimbs_.size();
+  std::array<mp_limb_t*, kReconstructBatch> limbs{};
+  std::array<std::size_t, kReconstructBatch> used{};
+  for (std::size_t b = 0; b < batch; ++b) {
+    limbs[b] = mpz_limbs_write(outs[b]->get_mpz_t(), static_cast<mp_size_t>(size + 1));
+    limbs[b][0] = digit(count - 1, b);
+    used[b] = 1;
+  }
   for (std::size_t j = count - 1; j-- > 0;) {
-    mpz_mul_ui(out.get_mpz_t(), out.get_mpz_t(), goodPrimes_[j].Prime());
-    mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(), mixedRadix_[j]);
+    const std::uint64_t prime = goodPrimes_[j].Prime();
+    for (std::size_t b = 0; b < batch; ++b) {
+      mp_limb_t* const to = limbs[b];
+      std::uint64_t carry = digit(j, b);
+      for (std::size_t k = 0; k < used[b]; ++k) {
+        const Uint128 t = Uint128{to[k]} * prime + carry;
+        to[k] = static_cast<mp_limb_t>(t);
+        carry = static_cast<std::uint64_t>(t >> 64);
+      }
+      if (carry != 0) to[used[b]++] = carry;
+    }
   }
-  if (out > halfModulus_) out -= modulus_;
+  const auto limbCount = static_cast<mp_size_t>(size);
+  for (std::size_t b = 0; b < batch; ++b) {
+    mp_limb_t* const to = limbs[b];
+    std::fill(to + used[b], to + size, mp_limb_t{0});
+    const bool negative = mpn_cmp(to, halfLimbs_.data(), limbCount) > 0;
+    if (negative) mpn_sub_n(to, modulusLimbs_.data(), to, limbCount);
+    mp_size_t written = limbCount;
+    if (factors[b] != 1) to[written++] = mpn_mul_1(to, to, limbCount, factors[b]);
+    mpz_limbs_finish(outs[b]->get_mpz_t(), negative ? -written : written);
+  }
 }
 
 // Fraction-free elimination with row exchanges over the integers of [A | B]: every division is
@@ -435,16 +583,41 @@ void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_c
   }
 }
 
+// The values first .. first + count - 1 into out(0) .. out(count - 1), a batch at a time.
+template <typename Out>
+void ExactSolver::ReconstructEach(std::size_t first, std::size_t count, Out out) {
+  std::array<mpz_class*, kReconstructBatch> outs{};
+  constexpr std::array<std::uint64_t, kReconstructBatch> kOnes = {1, 1, 1, 1};
+  for (std::size_t at = 0; at < count; at += kReconstructBatch) {
+    const std::size_t batch = std::min(kReconstructBatch, count - at);
+    for (std::size_t b = 0; b < batch; ++b) outs[b] = &out(at + b);
+    ReconstructBatch(first + at, std::span(outs).first(batch), std::span(kOnes).first(batch));
+  }
+}
+
 void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) {
   solution.outcome = ExactOutcome::Regular;
   solution.rank = n;
   solution.augmentedRank = n;
   Reconstruct(0, determinant_);
   SetDeterminant(solution);
+  denominator_ = abs(determinant_);
+  const bool negative = sgn(determinant_) < 0;
   std::size_t value = 1;
-  if (request.solution) {
+  if (request.solution && !request.lowestTerms) {
+    solution.solution.resize(static_cast<std::size_t>(n));
+    ReconstructEach(value, solution.solution.size(),
+                    [&](std::size_t k) -> mpz_class& { return solution.solution[k].get_num(); });
+    value += solution.solution.size();
+    for (mpq_class& x : solution.solution) {
+      if (negative) mpz_neg(x.get_num_mpz_t(), x.get_num_mpz_t());
+      mpz_set(x.get_den_mpz_t(), denominator_.get_mpz_t());
+    }
+  } else if (request.solution) {
     numerators_.resize(static_cast<std::size_t>(n));
-    for (mpz_class& y : numerators_) Reconstruct(value++, y);
+    ReconstructEach(value, numerators_.size(),
+                    [&](std::size_t k) -> mpz_class& { return numerators_[k]; });
+    value += numerators_.size();
     // The sign of det goes to the numerators.
     denominator_ = abs(determinant_);
     if (sgn(determinant_) < 0) {
@@ -455,16 +628,20 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
     LowestTerms(numerators_, denominator_, solution.solution);
   }
   if (!request.inverse) return;
+  solution.inverse.resize(Cells(n, n));
+  if (!request.lowestTerms) {
+    InverseOverDeterminant(n, value, solution);
+    return;
+  }
   // The inverse of A is the integer system's inverse with column j times 10^(row power j).
   // The adjugate's entries over |det|, the sign of det in the numerators; every entry over
   // the same denominator, so that one gcd finds the factors they share with it.
   numerators_.resize(Cells(n, n));
+  ReconstructEach(value, numerators_.size(),
+                  [&](std::size_t k) -> mpz_class& { return numerators_[k]; });
   for (mpz_class& y : numerators_) {
-    Reconstruct(value++, y);
-    if (sgn(determinant_) < 0) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
+    if (negative) mpz_neg(y.get_mpz_t(), y.get_mpz_t());
   }
-  denominator_ = abs(determinant_);
-  solution.inverse.resize(Cells(n, n));
   FindSharedFactors(numerators_, denominator_);
   LowestTerms(numerators_, denominator_, solution.inverse);
   for (int j = 0; j < n; ++j) {
@@ -472,6 +649,39 @@ void ExactSolver::Results(int n, ExactRequest request, ExactSolution& solution) 
     if (power == 0) continue;
     for (int i = 0; i < n; ++i) {
       ScaleByPowerOfTen(solution.inverse[Cells(i, n) + static_cast<std::size_t>(j)], power);
+    }
+  }
+}
+
+// The inverse of A as the integer system's adjugate over |det|, the sign of det in the
+// numerators, column j times 10^(row power j): in the numerator, by a word where it fits, or in
+// the denominator for a negative power.
+void ExactSolver::InverseOverDeterminant(int n, std::size_t firstValue, ExactSolution& solution) {
+  const bool negative = sgn(determinant_) < 0;
+  const auto size = static_cast<std::size_t>(n);
+  std::array<mpz_class*, kReconstructBatch> outs{};
+  std::array<std::uint64_t, kReconstructBatch> factors{};
+  for (std::size_t at = 0; at < size * size; at += kReconstructBatch) {
+    const std::size_t batch = std::min(kReconstructBatch, size * size - at);
+    for (std::size_t b = 0; b < batch; ++b) {
+      const int power = rowPowers_[(at + b) % size];
+      const bool wordPower = power > 0 && power <= static_cast<int>(kWordDigits);
+      outs[b] = &solution.inverse[at + b].get_num();
+      factors[b] = wordPower ? kWordPowersOfTen[static_cast<std::size_t>(power)] : 1;
+    }
+    ReconstructBatch(firstValue + at, std::span(outs).first(batch),
+                     std::span(factors).first(batch));
+    for (std::size_t b = 0; b < batch; ++b) {
+      const int power = rowPowers_[(at + b) % size];
+      mpz_ptr num = solution.inverse[at + b].get_num_mpz_t();
+      mpz_ptr den = solution.inverse[at + b].get_den_mpz_t();
+      if (negative) mpz_neg(num, num);
+      if (power > static_cast<int>(kWordDigits)) mpz_mul(num, num, PowerOfTen(power).get_mpz_t());
+      if (power < 0) {
+        mpz_mul(den, denominator_.get_mpz_t(), PowerOfTen(-power).get_mpz_t());
+      } else {
+        mpz_set(den, denominator_.get_mpz_t());
+      }
     }
   }
 }
@@ -513,7 +723,8 @@ void ExactSolver::ScaleByPowerOfTen(mpq_class& q, int power) {
 
 void ExactSolver::SolveByPrimes(int n, ExactRequest request, const Bounds& bounds,
                                 ExactSolution& solution) {
-  // Every value to rebuild lies within +-2^bits, so the primes' product must pass 2^(bits + 1).
+  // Every value to rebuild lies within +-2^bits, so the primes' product must pass 2^(bits + 1):
+  // then the residues give each value itself, which proves the rebuilt integers without a check.
   const double bits = request.solution ? bounds.systemBits : bounds.determinantBits;
   const double needed = bits + 2;
   valueCount_ = 1 + (request.solution ? static_cast<std::size_t>(n) : 0) +
@@ -524,17 +735,39 @@ void ExactSolver::SolveByPrimes(int n, ExactRequest request, const Bounds& bound
   productResidues_.clear();
   modulus_ = 1;
   bool knownRegular = false;
-  for (std::size_t index = 0;
-       goodPrimes_.empty() ||
-       static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed;
-       ++index) {
-    if (EliminateModulo(index, n, request) || knownRegular) continue;
-    // Zero modulo this prime: the integers decide whether it only divides the determinant.
-    Ranks(n, solution);
-    if (solution.outcome == ExactOutcome::Singular) return;
-    knownRegular = true;
+  const bool lanes = kernel_ == modular::LaneKernel::Avx2Fma;
+  constexpr std::size_t kLanes = modular::kLanes;
+  const auto primesLeft = [&] {
+    const double bitsLeft =
+        needed - static_cast<double>(goodPrimes_.size()) * modular::kLanePrimeBits;
+    return bitsLeft <= 0 ? std::size_t{goodPrimes_.empty() ? 1u : 0u}
+                         : static_cast<std::size_t>(std::ceil(bitsLeft / modular::kLanePrimeBits));
+  };
+  std::size_t index = 0;
+  for (std::size_t left = primesLeft(); left > 0; left = primesLeft()) {
+    if (lanes) {
+      // As many groups of lanes as the primes still needed fill, up to kMaxLaneGroups.
+      const std::size_t groups =
+          std::min<std::size_t>((left + kLanes - 1) / kLanes, modular::kMaxLaneGroups);
+      if (EliminateInLanes(index, groups * kLanes, n, request)) {
+        index += groups * kLanes;
+        continue;
+      }
+      if (groups > 1 && EliminateInLanes(index, kLanes, n, request)) {
+        index += kLanes;
+        continue;
+      }
+    }
+    const std::size_t end = index + (lanes ? kLanes : 1);
+    for (; index < end; ++index) {
+      if (EliminateModulo(LanePrime(index), n, request) || knownRegular) continue;
+      // Zero modulo this prime: the integers decide whether it only divides the determinant.
+      Ranks(n, solution);
+      if (solution.outcome == ExactOutcome::Singular) return;
+      knownRegular = true;
+    }
   }
-  halfModulus_ = modulus_ >> 1;
+  PrepareReconstruction();
   Results(n, request, solution);
 }
 
@@ -573,10 +806,10 @@ void ExactSolver::DeterminantFromDenominator(int n, std::uint64_t prime, const B
        goodPrimes_.empty() ||
        static_cast<double>(goodPrimes_.size()) * modular::kPrimeBits < needed;
        ++index) {
-    if (!EliminateModulo(index, n, ExactRequest{false, false})) continue;
+    if (!EliminateModulo(Prime(index), n, ExactRequest{false, false})) continue;
     residues_.back() = cofactor(goodPrimes_.back(), residues_.back());
   }
-  halfModulus_ = modulus_ >> 1;
+  PrepareReconstruction();
   Reconstruct(0, numerator_);
   determinant_ = reducedDenominator_ * numerator_;
 }
@@ -623,7 +856,7 @@ ExactSolver::Path ExactSolver::SolveByLifting(int n, ExactRequest request, const
     solution.outcome = ExactOutcome::Regular;
     solution.rank = n;
     solution.augmentedRank = n;
-    if (request.solution && !request.lowestTermsAndDeterminant) {
+    if (request.solution && !request.lowestTerms && !request.determinant) {
       solution.solution.resize(static_cast<std::size_t>(n));
       for (std::size_t k = 0; k < numerators.size(); ++k) {
         mpz_set(solution.solution[k].get_num_mpz_t(), numerators[k].get_mpz_t());

@@ -7,12 +7,13 @@
 // modulo one prime, x rebuilt with its common denominator and checked, A y = d B over the
 // integers; det A is that denominator times a cofactor known from det A modulo the prime. Where
 // the lifting cannot give the answer (the check fails, the cofactor needs more than one prime, or
-// the inverse is asked for), the integer system is eliminated modulo as many primes near 2^62 as
-// the Hadamard bound of its determinant and of the numerators of Cramer's rule needs, with row
-// exchanges wherever a pivot is 0 modulo the prime, and the integers are rebuilt by the Chinese
-// remainder theorem. A determinant that is 0 modulo a prime sends the system to a fraction-free
-// elimination over the integers, which gives the ranks of a singular system (and finds out the
-// rare prime that only divides the determinant of a regular one).
+// the inverse is asked for), the integer system is eliminated modulo as many primes below 2^50 as
+// the Hadamard bound of its determinant and of the numerators of Cramer's rule needs (four primes
+// at once where the processor has the lanes of modular_lanes.h), with row exchanges wherever a
+// pivot is 0 modulo the prime, and the integers are rebuilt by the Chinese remainder theorem. A
+// determinant that is 0 modulo a prime sends the system to a fraction-free elimination over the
+// integers, which gives the ranks of a singular system (and finds out the rare prime that only
+// divides the determinant of a regular one).
 
 #include <gmpxx.h>
 
@@ -25,6 +26,7 @@
 #include "numeric/decimal_token.h"
 #include "solver/inverse_enclosure.h"
 #include "solver/modular_arithmetic.h"
+#include "solver/modular_lanes.h"
 #include "solver/padic_lifting.h"
 #include "workspace/workspace_system.h"
 
@@ -36,10 +38,15 @@ inline constexpr int kMaxExactOrder = MaxRows;
 struct ExactRequest {
   bool solution = true;
   bool inverse = false;
-  // Whether the solution must be in lowest terms (as a fraction shows it) and det A computed.
-  // Without it a solution found by lifting is each y(i) over the common denominator d that the
-  // check A y = d B proved, which is all that rounding a value needs, and the determinant stays 0.
-  bool lowestTermsAndDeterminant = true;
+  // Whether the solution and the inverse must be in lowest terms, as a fraction shows them.
+  // Without it each value is a numerator over a positive denominator that need not be coprime to
+  // it (mpq_class's arithmetic and comparisons need canonical values; rounding does not): x as
+  // y(i) over the common denominator that proved it, the inverse as the integer system's adjugate
+  // (each column times its power of ten) over the absolute value of its determinant.
+  bool lowestTerms = true;
+  // Whether det A must be computed. Without it and without lowest terms, a solution found by
+  // lifting leaves the determinant 0; an inverse always comes with det A.
+  bool determinant = true;
 };
 
 enum class ExactOutcome : std::uint8_t {
@@ -61,6 +68,10 @@ struct ExactSolution {
 // allocate nothing new.
 class ExactSolver {
  public:
+  // The kernel of the eliminations modulo many primes; it must be available.
+  explicit ExactSolver(modular::LaneKernel kernel = modular::FastestLaneKernel())
+      : kernel_(kernel) {}
+
   // values: A row by row, then B, n*n + n in all.
   ExactSolution Solve(int n, std::span<const DecimalToken> values, ExactRequest request = {});
   // A proven enclosure of each entry of A^-1 from doubles (inverse_enclosure.h), or none where the
@@ -93,9 +104,18 @@ class ExactSolver {
   const mpz_class& PowerOfTen(int k);
   Bounds HadamardBounds(int n) const;
   std::uint64_t Prime(std::size_t index);
-  bool EliminateModulo(std::size_t primeIndex, int n, ExactRequest request);
+  std::uint64_t LanePrime(std::size_t index);
+  void SetLimbFactors(const modular::Modulus& m);
+  bool EliminateModulo(std::uint64_t prime, int n, ExactRequest request);
+  bool EliminateInLanes(std::size_t firstIndex, std::size_t count, int n, ExactRequest request);
   void AddGarnerConstants(const modular::Modulus& modulus);
-  void Reconstruct(std::size_t value, mpz_class& out);
+  void PrepareReconstruction();
+  void Reconstruct(std::size_t value, mpz_class& out, std::uint64_t factor = 1);
+  template <typename Out>
+  void ReconstructEach(std::size_t first, std::size_t count, Out out);
+  void ReconstructBatch(std::size_t first, std::span<mpz_class* const> outs,
+                        std::span<const std::uint64_t> factors);
+  void InverseOverDeterminant(int n, std::size_t firstValue, ExactSolution& solution);
   void Ranks(int n, ExactSolution& solution);
   void Results(int n, ExactRequest request, ExactSolution& solution);
 
@@ -106,13 +126,18 @@ class ExactSolver {
   std::vector<mpz_class> powersOfTen_;
   mpz_class digits_;
 
-  // The primes in use: the table, then any found at run time.
+  modular::LaneKernel kernel_;
+  // The primes in use, the lifting's and the lanes': the table, then any found at run time.
   std::vector<std::uint64_t> primes_;
+  std::vector<std::uint64_t> lanePrimes_;
   // One elimination modulo a prime: the cells of [A | B | I] as far as asked for, the pivots'
   // inverses and the Montgomery factors of the integers' 64-bit limbs.
   std::vector<std::uint64_t> cells_;
+  std::vector<double> laneCells_;
   std::vector<std::uint64_t> pivotInverses_;
   std::vector<std::uint64_t> limbFactors_;
+  std::vector<modular::Modulus> laneModuli_;
+  std::vector<std::uint64_t> laneFactors_;  // limbFactors_ of each lane's prime, one after another
   // Per prime whose determinant residue is not 0: the prime, the residues of the determinant
   // and of the numerators (determinant x solution, determinant x inverse), and Garner's
   // constants: the inverse of the product of the primes before it, and those products' residues.
@@ -124,6 +149,8 @@ class ExactSolver {
   std::vector<std::uint64_t> mixedRadix_;
   mpz_class modulus_;
   mpz_class halfModulus_;
+  std::vector<mp_limb_t> modulusLimbs_;  // M and M/2 in as many limbs as M
+  std::vector<mp_limb_t> halfLimbs_;
   mpz_class determinant_;
   mpz_class numerator_;
   mpz_class denominator_;

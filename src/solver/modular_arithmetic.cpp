@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kPiecePrimes = 16;
 constexpr std::size_t kPieces = kTabledPrimes / kPiecePrimes;
 static_assert(kPieces * kPiecePrimes == kTabledPrimes);
+constexpr std::size_t kLanePieces = kTabledLanePrimes / kPiecePrimes;
+static_assert(kLanePieces * kPiecePrimes == kTabledLanePrimes);
 
 using Piece = std::array<std::uint64_t, kPiecePrimes>;
 
@@ -20,26 +22,28 @@ constexpr Piece PrimesBelow(std::uint64_t below) {
   return primes;
 }
 
-template <std::size_t Index>
+// Piece Index of the primes below Limit.
+template <std::uint64_t Limit, std::size_t Index>
 constexpr Piece PieceOf();
 
-template <std::size_t Index>
-inline constexpr Piece kPiece = PieceOf<Index>();
+template <std::uint64_t Limit, std::size_t Index>
+inline constexpr Piece kPiece = PieceOf<Limit, Index>();
 
-template <std::size_t Index>
+template <std::uint64_t Limit, std::size_t Index>
 constexpr Piece PieceOf() {
   if constexpr (Index == 0) {
-    return PrimesBelow(kPrimeLimit + 1);
+    return PrimesBelow(Limit + 1);
   } else {
-    return PrimesBelow(kPiece<Index - 1>.back());
+    return PrimesBelow(kPiece<Limit, Index - 1>.back());
   }
 }
 
-template <std::size_t... Index>
-constexpr std::array<std::uint64_t, kTabledPrimes> Joined(std::index_sequence<Index...>) {
-  std::array<std::uint64_t, kTabledPrimes> primes{};
+template <std::uint64_t Limit, std::size_t... Index>
+constexpr std::array<std::uint64_t, sizeof...(Index) * kPiecePrimes> Joined(
+    std::index_sequence<Index...>) {
+  std::array<std::uint64_t, sizeof...(Index) * kPiecePrimes> primes{};
   std::size_t next = 0;
-  for (const Piece& piece : {kPiece<Index>...}) {
+  for (const Piece& piece : {kPiece<Limit, Index>...}) {
     for (std::uint64_t prime : piece) primes[next++] = prime;
   }
   return primes;
@@ -48,6 +52,8 @@ constexpr std::array<std::uint64_t, kTabledPrimes> Joined(std::index_sequence<In
 }  // namespace
 
 constexpr std::array<std::uint64_t, kTabledPrimes> kPrimes =
-    Joined(std::make_index_sequence<kPieces>());
+    Joined<kPrimeLimit>(std::make_index_sequence<kPieces>());
+constexpr std::array<std::uint64_t, kTabledLanePrimes> kLanePrimes =
+    Joined<kLanePrimeLimit>(std::make_index_sequence<kLanePieces>());
 
 }  // namespace gj::modular

@@ -1,6 +1,7 @@
 #pragma once
-// Arithmetic modulo primes just below 2^62, for the exact solver's eliminations modulo many
-// primes. Residues are held in Montgomery form (a x 2^64 mod p), so that a product needs three
+// Arithmetic modulo primes in 64-bit words: those just below 2^62 of the lifting, and the scalar
+// path of the eliminations modulo many primes below 2^50 (modular_lanes.h holds their vector
+// path). Residues are held in Montgomery form (a x 2^64 mod p), so that a product needs three
 // word multiplications and no division.
 
 #include <array>
@@ -14,14 +15,19 @@ namespace gj::modular {
 // The signed 128-bit sums of the solver's word arithmetic.
 __extension__ typedef __int128 Int128;
 
-// Every prime used lies between 2^61 and 2^62: each one adds at least this many bits to the
+// Every lifting prime lies between 2^61 and 2^62: each one adds at least this many bits to the
 // product of the primes, and the sums of the reduction below stay inside 128 bits.
 inline constexpr int kPrimeBits = 61;
 inline constexpr std::uint64_t kPrimeLimit = std::uint64_t{1} << 62;
 
+// The primes of the eliminations in lanes (solver/modular_lanes.h): below 2^50, so that a
+// residue is exact in a double and a product of two is exact as a double and its fused error.
+inline constexpr int kLanePrimeBits = 49;
+inline constexpr std::uint64_t kLanePrimeLimit = std::uint64_t{1} << 50;
+
 class Modulus {
  public:
-  // p odd, 2^61 < p < 2^62.
+  // p odd, p < 2^62: the lifting's primes above 2^61, the lanes' below 2^50.
   constexpr explicit Modulus(std::uint64_t p)
       : p_(p),
         negatedInverse_(0 - InverseModWord(p)),
@@ -136,7 +142,7 @@ constexpr bool IsPrime(std::uint64_t n) {
   return true;
 }
 
-// The largest prime below n (n odd and well above 2^61).
+// The largest prime below n (n odd and well above 2^49).
 constexpr std::uint64_t PrimeBelow(std::uint64_t n) {
   std::uint64_t candidate = n - 2;
   while (!IsPrime(candidate)) candidate -= 2;
@@ -148,5 +154,10 @@ inline constexpr std::size_t kTabledPrimes = 128;
 // every system of order up to 20 that the reader accepts (exact_solver.cpp shows the bound);
 // PrimeBelow continues the list at run time when primes that divide a determinant use some up.
 extern const std::array<std::uint64_t, kTabledPrimes> kPrimes;
+
+inline constexpr std::size_t kTabledLanePrimes = 160;
+// The kTabledLanePrimes largest primes below 2^50, largest first, for the eliminations modulo
+// many primes; PrimeBelow continues this list too.
+extern const std::array<std::uint64_t, kTabledLanePrimes> kLanePrimes;
 
 }  // namespace gj::modular

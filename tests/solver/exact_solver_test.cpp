@@ -13,6 +13,7 @@
 
 #include "solver/exact_rational.h"
 #include "solver/modular_arithmetic.h"
+#include "solver/modular_lanes.h"
 #include "support/hilbert.h"
 #include "support/rational_reference.h"
 
@@ -50,10 +51,48 @@ void ExpectSameRationals(const std::vector<mpq_class>& actual,
   }
 }
 
+// The same rational as the reference's, over a positive denominator, not necessarily in lowest
+// terms.
+void ExpectSameValues(const std::vector<mpq_class>& actual, const std::vector<mpq_class>& expected,
+                      std::string_view what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    const mpz_class& den = actual[i].get_den();
+    EXPECT_GT(sgn(den), 0) << what << " " << i;
+    EXPECT_EQ(actual[i].get_num() * expected[i].get_den(), expected[i].get_num() * den)
+        << what << " " << i;
+  }
+}
+
+std::vector<modular::LaneKernel> AvailableKernels() {
+  std::vector<modular::LaneKernel> kernels;
+  for (const auto kernel : {modular::LaneKernel::Scalar, modular::LaneKernel::Avx2Fma}) {
+    if (modular::LaneKernelAvailable(kernel)) kernels.push_back(kernel);
+  }
+  return kernels;
+}
+
 // Each kind of request takes its own path: the solution and the determinant alone by p-adic
-// lifting, anything with the inverse by the eliminations modulo many primes.
+// lifting, anything with the inverse by the eliminations modulo many primes, in each kernel this
+// processor runs; the inverse also without lowest terms.
 void ExpectSolvedLikeTheReference(int n, const std::vector<std::string>& values) {
   const ReferenceAnswer reference = ReferenceSolve(n, Rationals(values));
+  for (const modular::LaneKernel kernel : AvailableKernels()) {
+    SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel));
+    ExactSolver solver(kernel);
+    for (const ExactRequest request :
+         {ExactRequest{true, true, false}, ExactRequest{false, true, false}}) {
+      SCOPED_TRACE(testing::Message() << "without lowest terms, solution " << request.solution);
+      const ExactSolution shown = solver.Solve(n, DecimalTokens(values), request);
+      ASSERT_EQ(shown.outcome, reference.regular ? ExactOutcome::Regular : ExactOutcome::Singular);
+      EXPECT_EQ(shown.rank, reference.rank);
+      EXPECT_EQ(shown.augmentedRank, reference.augmentedRank);
+      EXPECT_EQ(shown.determinant, reference.determinant);
+      if (!reference.regular) continue;
+      if (request.solution) ExpectSameValues(shown.solution, reference.solution, "x");
+      ExpectSameValues(shown.inverse, reference.inverse, "inverse");
+    }
+  }
   for (const ExactRequest request : {ExactRequest{true, true}, ExactRequest{true, false},
                                      ExactRequest{false, false}, ExactRequest{false, true}}) {
     SCOPED_TRACE(testing::Message()
@@ -72,19 +111,12 @@ void ExpectSolvedLikeTheReference(int n, const std::vector<std::string>& values)
   // The solution for rounding alone: each x(i) as a fraction over a positive denominator, not
   // necessarily in lowest terms, of the reference's value.
   const ExactSolution shown =
-      SolveExactly(n, DecimalTokens(values), ExactRequest{true, false, false});
+      SolveExactly(n, DecimalTokens(values), ExactRequest{true, false, false, false});
   ASSERT_EQ(shown.outcome, reference.regular ? ExactOutcome::Regular : ExactOutcome::Singular);
   EXPECT_EQ(shown.rank, reference.rank);
   EXPECT_EQ(shown.augmentedRank, reference.augmentedRank);
   if (!reference.regular) return;
-  ASSERT_EQ(shown.solution.size(), reference.solution.size());
-  for (std::size_t i = 0; i < shown.solution.size(); ++i) {
-    const mpz_class& den = shown.solution[i].get_den();
-    EXPECT_GT(sgn(den), 0) << "x " << i;
-    EXPECT_EQ(shown.solution[i].get_num() * reference.solution[i].get_den(),
-              reference.solution[i].get_num() * den)
-        << "x " << i;
-  }
+  ExpectSameValues(shown.solution, reference.solution, "x");
 }
 
 class ExactSolverTest : public testing::TestWithParam<SystemCase> {};
@@ -284,6 +316,10 @@ std::vector<PathCase> PathCases() {
   const std::string p0 = std::to_string(modular::kPrimes[0]);
   const std::string p1 = std::to_string(modular::kPrimes[1]);
   const std::string p2 = std::to_string(modular::kPrimes[2]);
+  const std::string q0 = std::to_string(modular::kLanePrimes[0]);
+  const std::string q1 = std::to_string(modular::kLanePrimes[1]);
+  const std::string q2 = std::to_string(modular::kLanePrimes[2]);
+  const std::string q3 = std::to_string(modular::kLanePrimes[3]);
   std::vector<PathCase> cases = {
       {"ThreePrimesDivideTheDeterminant",
        3,
@@ -291,6 +327,17 @@ std::vector<PathCase> PathCases() {
       {"ProductOfPrimesOffTheDiagonal",
        3,
        {"0", p0, "1", p1, "0", "0", "1", "0", p2, "1", "2", "3"}},
+      // The same for the primes of the eliminations: the first four (one group of lanes), and
+      // one of a group alone, whose lanes then give way to one prime at a time.
+      {"FourLanePrimesDivideTheDeterminant", 4, {q0, "0", "0", "0", "0", q1, "0", "0", "0", "0",
+                                                 q2, "0", "0", "0", "0", q3, "1", "2", "3", "4"}},
+      {"OneLanePrimeDividesTheDeterminant",
+       3,
+       {q1, "1", "0", "0", "3", "1", "1", "0", "2", "1", "2", "3"}},
+      // A pivot 0 modulo one prime (the lanes exchange rows), and a column whose every row is 0
+      // modulo one of the primes (no pivot for all lanes).
+      {"PivotZeroModuloOneLanePrime", 2, {q1, "1", "1", "1", "2", "3"}},
+      {"NoPivotForEveryLane", 2, {q0, "1", q1, "1", "2", "3"}},
       {"HadamardOrder4", 4, ScaledHadamard(4, "3", false)},
       {"HadamardOrder16", 16, ScaledHadamard(16, "0.25", false)},
       {"HadamardOrder16Negated", 16, ScaledHadamard(16, "1.5E7", true)},
