@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "numeric/processor_lanes.h"
 #include "numeric/real6_double.h"
 
 namespace gj {
@@ -26,12 +27,7 @@ constexpr bool kWordAccess = std::endian::native == std::endian::little;
 
 bool Real6KernelAvailable(Real6Kernel kernel) {
   if (kernel == Real6Kernel::Portable) return true;
-#if defined(__x86_64__)
-  // The processor and the operating system (which must save the 256-bit registers) both.
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-  return false;
-#endif
+  return ProcessorHasLanes(LaneSet::Avx2Fma);
 }
 
 Real6Kernel Real6FastestKernel() {

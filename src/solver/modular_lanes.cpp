@@ -1,15 +1,12 @@
 #include "solver/modular_lanes.h"
 
+#include "numeric/processor_lanes.h"
+
 namespace gj::modular {
 
 bool LaneKernelAvailable(LaneKernel kernel) {
   if (kernel == LaneKernel::Scalar) return true;
-#if defined(__x86_64__)
-  // The processor and the operating system (which must save the 256-bit registers) both.
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-  return false;
-#endif
+  return ProcessorHasLanes(LaneSet::Avx2Fma);
 }
 
 LaneKernel FastestLaneKernel() {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "numeric/processor_lanes.h"
 #include "numeric/wide_integer.h"
 #include "solver/gmp_words.h"
 #include "solver/modular_arithmetic.h"
@@ -261,11 +262,7 @@ template <int K>
 
 bool LiftingKernelAvailable(LiftingKernel kernel) {
   if (kernel == LiftingKernel::Portable) return true;
-#if defined(__x86_64__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
+  return ProcessorHasLanes(LaneSet::Avx2);
 }
 
 LiftingKernel FastestLiftingKernel() {
