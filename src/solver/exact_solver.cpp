@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "numeric/digit_word.h"
 #include "numeric/wide_integer.h"
-#include "numeric/word_powers.h"
 #include "solver/gmp_words.h"
 
 namespace gj {
@@ -18,11 +18,6 @@ namespace gj {
 namespace {
 
 using modular::Modulus;
-
-constexpr std::size_t kWordDigits = 19;  // the most decimal digits that a 64-bit word holds
-
-constexpr std::array<std::uint64_t, kWordDigits + 1> kWordPowersOfTen =
-    WordPowers<10, kWordDigits + 1>();
 
 // The reader accepts no token of a scale below 10^-74 (its scaling divides by 10^36 and then
 // by at most 10^38) and none of a magnitude of 2^127 or more, so a row cleared of its powers of
@@ -41,27 +36,6 @@ static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
               static_cast<int>(modular::kTabledPrimes) * modular::kPrimeBits);
 static_assert(kMaxExactOrder * kWidestIntegerBits + 2 <=
               static_cast<int>(modular::kTabledLanePrimes) * modular::kLanePrimeBits);
-
-// The value of at most 19 decimal digits: eight at a time as one little-endian word, whose bytes
-// are combined in three multiplications (pairs, fours, eights), then one by one.
-std::uint64_t DigitWord(std::string_view digits) {
-  constexpr std::size_t kChunk = 8;
-  std::uint64_t word = 0;
-  std::size_t k = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; k + kChunk <= digits.size(); k += kChunk) {
-      std::uint64_t v = 0;
-      std::memcpy(&v, digits.data() + k, kChunk);
-      v -= 0x3030303030303030u;
-      v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-      v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-      v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
-      word = word * kWordPowersOfTen[kChunk] + v;
-    }
-  }
-  for (; k < digits.size(); ++k) word = word * 10 + static_cast<std::uint64_t>(digits[k] - '0');
-  return word;
-}
 
 // The decimal digits as an integer, up to 19 of them at a time.
 void DigitsToInteger(std::string_view digits, mpz_class& out) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/digit_word.h"
 #include "numeric/wide_integer.h"
 #include "numeric/word_powers.h"
 #include "solver/exact_rational.h"
@@ -40,7 +41,6 @@ double PowerOfTwo(int power) {
   return std::bit_cast<double>(static_cast<std::uint64_t>(power + kDoubleBias) << kFractionBits);
 }
 
-constexpr std::size_t kDigitsIn64Bits = 19;
 // A term of the 128-bit difference stays below 2^127, so that a sum of two cannot overflow.
 constexpr int kTermBits = 127;
 
@@ -56,7 +56,7 @@ std::optional<ShortDecimal> Shorten(const DecimalToken& token) {
   const std::size_t first = digits.find_first_not_of('0');
   if (first == std::string_view::npos) return ShortDecimal{};
   const std::size_t end = digits.find_last_not_of('0') + 1;
-  if (end - first > kDigitsIn64Bits) return std::nullopt;
+  if (end - first > kWordDigits) return std::nullopt;
   ShortDecimal value;
   for (std::size_t k = first; k < end; ++k) {
     value.digits = value.digits * 10 + static_cast<std::uint64_t>(digits[k] - '0');
