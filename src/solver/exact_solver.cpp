@@ -33,8 +33,6 @@ constexpr int kWidestIntegerBits = 376;
 // more than one only where the first divides det A.
 constexpr std::size_t kLiftingPrimes = 3;
 constexpr std::size_t kReconstructBatch = 4;
-// Terms below 2^50, products below 2^114: this many of them and a carry stay below 2^128.
-constexpr std::size_t kNarrowColumnTerms = std::size_t{1} << 12;
 // Every lane prime lies above 2^49 (the largest 160 primes below 2^50).
 constexpr std::uint64_t kBelowEveryLanePrime = std::uint64_t{1} << modular::kLanePrimeBits;
 constexpr std::uint64_t kDeterminantColumnSeed = 0x9e3779b97f4a7c15u;
@@ -190,20 +188,6 @@ struct ColumnSum {
   Uint128 carry;
 };
 
-// With terms below 2^50 and at most kNarrowColumnTerms of them, every partial sum stays below
-// 2^128: four of them at once, so that the processor overlaps their chains.
-ColumnSum NarrowColumnSum(std::span<const std::uint64_t> terms, const mp_limb_t* column,
-                          Uint128 carry) {
-  std::array<Uint128, 4> sums = {carry, 0, 0, 0};
-  std::size_t j = 0;
-  for (; j + 4 <= terms.size(); j += 4) {
-    for (std::size_t k = 0; k < 4; ++k) sums[k] += Uint128{terms[j + k]} * column[j + k];
-  }
-  for (; j < terms.size(); ++j) sums[0] += Uint128{terms[j]} * column[j];
-  const Uint128 sum = sums[0] + sums[1] + sums[2] + sums[3];
-  return {static_cast<mp_limb_t>(sum), sum >> 64};
-}
-
 // Any terms: the sum in three words.
 ColumnSum WideColumnSum(std::span<const std::uint64_t> terms, const mp_limb_t* column,
                         Uint128 carry) {
@@ -215,6 +199,18 @@ ColumnSum WideColumnSum(std::span<const std::uint64_t> terms, const mp_limb_t* c
     top += sum < product ? 1 : 0;
   }
   return {static_cast<mp_limb_t>(sum), (sum >> 64) | (Uint128{top} << 64)};
+}
+
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+// A number of `size` limbs (size >= 1) over 2^(64 (size - 2)) from its top three limbs, in a
+// double: off by less than 2^-64 and a relative 2^-51.
+double TopLimbs(const mp_limb_t* limbs, std::size_t size) {
+  if (size == 1) return static_cast<double>(limbs[0]) / kTwoTo64;
+  double top =
+      static_cast<double>(limbs[size - 1]) * kTwoTo64 + static_cast<double>(limbs[size - 2]);
+  if (size >= 3) top += static_cast<double>(limbs[size - 3]) / kTwoTo64;
+  return top;
 }
 
 std::size_t Cells(int rows, int columns) {
@@ -426,8 +422,9 @@ void ExactSolver::AddGoodPrime(const Modulus& m) {
 }
 
 // Once the primes are known: M and M/2 as limbs, and for each prime p the limbs of M/p, the
-// inverse of M/p modulo p (Montgomery form) and 1/p; the
-// limbs of every M/p column by column, limb l of each M/p after each other.
+// inverse of M/p modulo p (Montgomery form), M's top limbs in a double; the
+// limbs of every M/p column by column, limb l of each M/p after each other, and
+// so their 32-bit digits.
 void ExactSolver::PrepareReconstruction() {
   halfModulus_ = modulus_ >> 1;
   const std::size_t size = mpz_size(modulus_.get_mpz_t());
@@ -439,18 +436,20 @@ void ExactSolver::PrepareReconstruction() {
   }
   const std::size_t count = goodPrimes_.size();
   cofactorLimbs_.assign(count * size, 0);
+  cofactorDigits_.assign(2 * count * size, 0);
   cofactorInverses_.resize(count);
-  primeReciprocals_.resize(count);
+  modulusTop_ = TopLimbs(modulusLimbs_.data(), size) / kTwoTo64;
   for (std::size_t j = 0; j < count; ++j) {
     const Modulus& m = goodPrimes_[j];
     mpz_divexact_ui(scratch_.get_mpz_t(), modulus_.get_mpz_t(), m.Prime());
     const mp_limb_t* limbs = mpz_limbs_read(scratch_.get_mpz_t());
     for (std::size_t l = 0; l < mpz_size(scratch_.get_mpz_t()); ++l) {
       cofactorLimbs_[l * count + j] = limbs[l];
+      cofactorDigits_[2 * l * count + j] = static_cast<std::uint32_t>(limbs[l]);
+      cofactorDigits_[(2 * l + 1) * count + j] = static_cast<std::uint32_t>(limbs[l] >> 32);
     }
     const std::uint64_t residue = mpz_fdiv_ui(scratch_.get_mpz_t(), m.Prime());
     cofactorInverses_[j] = m.ToMontgomery(m.InversePlain(residue));
-    primeReciprocals_[j] = 1.0 / static_cast<double>(m.Prime());
   }
 }
 
@@ -463,9 +462,10 @@ void ExactSolver::Reconstruct(std::size_t value, mpz_class& out, std::uint64_t f
 
 // The values numbered first, first + 1, ... into outs, each times its factor, by the Chinese
 // remainder theorem summed straight into the result's limbs: with t_j = r_j (M/p_j)^-1 mod p_j,
-// the sum s of t_j M/p_j is the value modulo M and below (number of primes) M; q, the sum of
-// t_j/p_j in doubles rounded to the nearest integer, is s/M rounded but for the doubles' error
-// (far below 1/2), so s - q M lies within -M .. M and one comparison with M/2 centres it.
+// the sum s of t_j M/p_j is the value modulo M and below (number of primes) M; q, s/M from the
+// top limbs of both in doubles, rounded to the nearest integer, is s/M rounded but for the
+// doubles' error (far below 1/2), so s - q M lies within -M .. M and one comparison with M/2
+// centres it.
 void ExactSolver::ReconstructBatch(std::size_t first, std::span<mpz_class* const> outs,
                                    std::span<const std::uint64_t> factors) {
   const std::size_t count = goodPrimes_.size();
@@ -476,29 +476,37 @@ void ExactSolver::ReconstructBatch(std::size_t first, std::span<mpz_class* const
   }
   const std::size_t size = modulusLimbs_.size();
   const auto limbCount = static_cast<mp_size_t>(size);
-  terms_.resize(count);
-  // Every sum of products of the narrow kind stays below 2^128.
-  const bool narrow =
-      goodPrimes_.back().Prime() < modular::kLanePrimeLimit && count <= kNarrowColumnTerms;
+  // Terms below 2^50, few enough: four values' sums at once in the lanes' kernel.
+  const bool summable =
+      goodPrimes_.back().Prime() < modular::kLanePrimeLimit && count <= modular::kMaxSummedTerms;
+  terms_.assign(count * kReconstructBatch, 0);
   for (std::size_t b = 0; b < outs.size(); ++b) {
-    double quotient = 0;
     for (std::size_t j = 0; j < count; ++j) {
-      const Modulus& m = goodPrimes_[j];
-      terms_[j] = m.Multiply(residues_[j * valueCount_ + first + b], cofactorInverses_[j]);
-      quotient += static_cast<double>(terms_[j]) * primeReciprocals_[j];
+      terms_[j * kReconstructBatch + b] =
+          goodPrimes_[j].Multiply(residues_[j * valueCount_ + first + b], cofactorInverses_[j]);
     }
+  }
+  if (summable) {
+    sums_.resize(kReconstructBatch * (size + 1));
+    modular::SumRows(kernel_, terms_, cofactorDigits_, 2 * size, sums_);
+  }
+  for (std::size_t b = 0; b < outs.size(); ++b) {
     // size + 1 limbs for the sum, and after it for the factor's carry.
     mp_limb_t* const to = mpz_limbs_write(outs[b]->get_mpz_t(), limbCount + 1);
-    Uint128 carry = 0;
-    for (std::size_t l = 0; l < size; ++l) {
-      const mp_limb_t* column = cofactorLimbs_.data() + l * count;
-      const ColumnSum sum =
-          narrow ? NarrowColumnSum(terms_, column, carry) : WideColumnSum(terms_, column, carry);
-      to[l] = sum.limb;
-      carry = sum.carry;
+    if (summable) {
+      std::copy_n(sums_.data() + b * (size + 1), size + 1, to);
+    } else {
+      valueTerms_.resize(count);
+      for (std::size_t j = 0; j < count; ++j) valueTerms_[j] = terms_[j * kReconstructBatch + b];
+      Uint128 carry = 0;
+      for (std::size_t l = 0; l < size; ++l) {
+        const ColumnSum sum = WideColumnSum(valueTerms_, cofactorLimbs_.data() + l * count, carry);
+        to[l] = sum.limb;
+        carry = sum.carry;
+      }
+      to[size] = static_cast<mp_limb_t>(carry);
     }
-    to[size] = static_cast<mp_limb_t>(carry);
-    const auto q = static_cast<mp_limb_t>(quotient + 0.5);
+    const auto q = static_cast<mp_limb_t>(TopLimbs(to, size + 1) / modulusTop_ + 0.5);
     to[size] -= mpn_submul_1(to, modulusLimbs_.data(), limbCount, q);
     bool negative = (to[size] >> (GMP_NUMB_BITS - 1)) != 0;
     if (negative) mpn_neg(to, to, limbCount + 1);

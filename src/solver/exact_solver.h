@@ -145,9 +145,12 @@ class ExactSolver {
   std::size_t valueCount_ = 0;  // residues per prime
   std::vector<std::uint64_t> residues_;
   std::vector<mp_limb_t> cofactorLimbs_;  // M/p in as many limbs as M, for each prime p
-  std::vector<std::uint64_t> terms_;
+  std::vector<std::uint32_t> cofactorDigits_;
+  std::vector<std::uint64_t> terms_;  // each prime's term of the batch's values
+  std::vector<std::uint64_t> valueTerms_;
+  std::vector<std::uint64_t> sums_;
   std::vector<std::uint64_t> cofactorInverses_;
-  std::vector<double> primeReciprocals_;
+  double modulusTop_ = 0;
   mpz_class modulus_;
   mpz_class halfModulus_;
   std::vector<mp_limb_t> modulusLimbs_;  // M and M/2 in as many limbs as M

@@ -8,6 +8,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "numeric/wide_integer.h"
+
 #define GJ_LANES [[gnu::target("avx2,fma")]]
 
 namespace gj::modular {
@@ -285,7 +287,87 @@ GJ_LANES bool Eliminate(std::span<const std::uint64_t> primes, int n, int width,
   return true;
 }
 
+// Digits of the rows that the sums keep on the stack: the rows of SumRows in exact_solver.cpp are
+// below the product of at most kMaxSummedTerms primes below 2^50.
+constexpr std::size_t kMaxSummedDigits = 2 * kMaxSummedTerms;
+constexpr int kTermHalfBits = kSummedTermBits / 2;
+
 }  // namespace
+
+GJ_LANES inline __m256i LoadHalf(
+    const std::array<std::uint64_t, 2 * kLanes * kMaxSummedTerms>& halves, std::size_t k) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(halves.data() + k * kLanes));
+}
+
+// Each term split into halves of 25 bits, so that a half times a digit (below 2^57) is one
+// 32-bit product in a 64-bit lane and kMaxSummedTerms of them add up below 2^63: per digit of
+// the rows, the sums of the low halves' and of the high halves' products for the four values,
+// then each value's digits with their carries in 128 bits.
+GJ_LANES bool SumRowsInLanes(std::span<const std::uint64_t> terms,
+                             std::span<const std::uint32_t> rowDigits, std::size_t digits,
+                             std::span<std::uint64_t> out) {
+  const std::size_t count = terms.size() / kLanes;
+  if (!LaneKernelAvailable(LaneKernel::Avx2Fma) || digits > kMaxSummedDigits ||
+      count > kMaxSummedTerms) {
+    return false;
+  }
+  // The halves of term j of the four values at 2 j kLanes (low) and (2 j + 1) kLanes (high).
+  alignas(32) std::array<std::uint64_t, 2 * kLanes * kMaxSummedTerms> halves;
+  const __m256i mask = _mm256_set1_epi64x((std::int64_t{1} << kTermHalfBits) - 1);
+  for (std::size_t j = 0; j < count; ++j) {
+    const __m256i t =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms.data() + j * kLanes));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(halves.data() + 2 * j * kLanes),
+                       _mm256_and_si256(t, mask));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(halves.data() + (2 * j + 1) * kLanes),
+                       _mm256_srli_epi64(t, kTermHalfBits));
+  }
+  alignas(32) std::array<std::uint64_t, 2 * kLanes * kMaxSummedDigits> sums;
+  for (std::size_t d = 0; d < digits; ++d) {
+    const std::uint32_t* row = rowDigits.data() + d * count;
+    // Two terms a step, each sum in two parts, so that the additions' chains overlap.
+    __m256i low = _mm256_setzero_si256();
+    __m256i high = _mm256_setzero_si256();
+    __m256i nextLow = _mm256_setzero_si256();
+    __m256i nextHigh = _mm256_setzero_si256();
+    std::size_t j = 0;
+    for (; j + 2 <= count; j += 2) {
+      const __m256i first = _mm256_set1_epi32(static_cast<int>(row[j]));
+      const __m256i second = _mm256_set1_epi32(static_cast<int>(row[j + 1]));
+      low = _mm256_add_epi64(low, _mm256_mul_epu32(LoadHalf(halves, 2 * j), first));
+      high = _mm256_add_epi64(high, _mm256_mul_epu32(LoadHalf(halves, 2 * j + 1), first));
+      nextLow = _mm256_add_epi64(nextLow, _mm256_mul_epu32(LoadHalf(halves, 2 * j + 2), second));
+      nextHigh = _mm256_add_epi64(nextHigh, _mm256_mul_epu32(LoadHalf(halves, 2 * j + 3), second));
+    }
+    if (j < count) {
+      const __m256i last = _mm256_set1_epi32(static_cast<int>(row[j]));
+      low = _mm256_add_epi64(low, _mm256_mul_epu32(LoadHalf(halves, 2 * j), last));
+      high = _mm256_add_epi64(high, _mm256_mul_epu32(LoadHalf(halves, 2 * j + 1), last));
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums.data() + 2 * d * kLanes),
+                       _mm256_add_epi64(low, nextLow));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums.data() + (2 * d + 1) * kLanes),
+                       _mm256_add_epi64(high, nextHigh));
+  }
+  const std::size_t limbs = digits / 2 + 1;
+  for (std::size_t b = 0; b < kLanes; ++b) {
+    std::uint64_t* to = out.data() + b * limbs;
+    Uint128 carry = 0;
+    for (std::size_t d = 0; d < digits; ++d) {
+      carry += Uint128{sums[2 * d * kLanes + b]} +
+               (Uint128{sums[(2 * d + 1) * kLanes + b]} << kTermHalfBits);
+      const auto digit = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+      if (d % 2 == 0) {
+        to[d / 2] = digit;
+      } else {
+        to[d / 2] |= std::uint64_t{digit} << 32;
+      }
+    }
+    to[limbs - 1] = static_cast<std::uint64_t>(carry);
+  }
+  return true;
+}
 
 bool EliminateInLanes(std::span<const std::uint64_t> primes, int n, int width,
                       std::span<double> cells, std::span<std::uint64_t> determinants) {
