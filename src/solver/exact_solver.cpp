@@ -422,7 +422,7 @@ void ExactSolver::AddGoodPrime(const Modulus& m) {
 }
 
 // Once the primes are known: M and M/2 as limbs, and for each prime p the limbs of M/p, the
-// inverse of M/p modulo p (Montgomery form), M's top limbs in a double; the
+// inverse of M/p modulo p (Montgomery form), 1 / M's top limbs in a double; the
 // limbs of every M/p column by column, limb l of each M/p after each other, and
 // so their 32-bit digits.
 void ExactSolver::PrepareReconstruction() {
@@ -438,7 +438,7 @@ void ExactSolver::PrepareReconstruction() {
   cofactorLimbs_.assign(count * size, 0);
   cofactorDigits_.assign(2 * count * size, 0);
   cofactorInverses_.resize(count);
-  modulusTop_ = TopLimbs(modulusLimbs_.data(), size) / kTwoTo64;
+  modulusTopReciprocal_ = kTwoTo64 / TopLimbs(modulusLimbs_.data(), size);
   for (std::size_t j = 0; j < count; ++j) {
     const Modulus& m = goodPrimes_[j];
     mpz_divexact_ui(scratch_.get_mpz_t(), modulus_.get_mpz_t(), m.Prime());
@@ -480,10 +480,11 @@ void ExactSolver::ReconstructBatch(std::size_t first, std::span<mpz_class* const
   const bool summable =
       goodPrimes_.back().Prime() < modular::kLanePrimeLimit && count <= modular::kMaxSummedTerms;
   terms_.assign(count * kReconstructBatch, 0);
-  for (std::size_t b = 0; b < outs.size(); ++b) {
-    for (std::size_t j = 0; j < count; ++j) {
-      terms_[j * kReconstructBatch + b] =
-          goodPrimes_[j].Multiply(residues_[j * valueCount_ + first + b], cofactorInverses_[j]);
+  for (std::size_t j = 0; j < count; ++j) {
+    const Modulus& m = goodPrimes_[j];
+    const std::uint64_t* residues = residues_.data() + j * valueCount_ + first;
+    for (std::size_t b = 0; b < outs.size(); ++b) {
+      terms_[j * kReconstructBatch + b] = m.Multiply(residues[b], cofactorInverses_[j]);
     }
   }
   if (summable) {
@@ -506,7 +507,7 @@ void ExactSolver::ReconstructBatch(std::size_t first, std::span<mpz_class* const
       }
       to[size] = static_cast<mp_limb_t>(carry);
     }
-    const auto q = static_cast<mp_limb_t>(TopLimbs(to, size + 1) / modulusTop_ + 0.5);
+    const auto q = static_cast<mp_limb_t>(TopLimbs(to, size + 1) * modulusTopReciprocal_ + 0.5);
     to[size] -= mpn_submul_1(to, modulusLimbs_.data(), limbCount, q);
     bool negative = (to[size] >> (GMP_NUMB_BITS - 1)) != 0;
     if (negative) mpn_neg(to, to, limbCount + 1);

@@ -150,7 +150,7 @@ class ExactSolver {
   std::vector<std::uint64_t> valueTerms_;
   std::vector<std::uint64_t> sums_;
   std::vector<std::uint64_t> cofactorInverses_;
-  double modulusTop_ = 0;
+  double modulusTopReciprocal_ = 0;
   mpz_class modulus_;
   mpz_class halfModulus_;
   std::vector<mp_limb_t> modulusLimbs_;  // M and M/2 in as many limbs as M

@@ -349,20 +349,20 @@ GJ_LANES bool SumRowsInLanes(std::span<const std::uint64_t> terms,
     _mm256_store_si256(reinterpret_cast<__m256i*>(sums.data() + (2 * d + 1) * kLanes),
                        _mm256_add_epi64(high, nextHigh));
   }
+  // Limb l of a value: its digits 2 l and 2 l + 1, each the low halves' sum plus the high
+  // halves' times 2^25, with the carry from limb l - 1 (all below 2^123).
   const std::size_t limbs = digits / 2 + 1;
+  const auto sum = [&](std::size_t d, std::size_t part, std::size_t b) {
+    return Uint128{sums[(2 * d + part) * kLanes + b]};
+  };
   for (std::size_t b = 0; b < kLanes; ++b) {
     std::uint64_t* to = out.data() + b * limbs;
     Uint128 carry = 0;
-    for (std::size_t d = 0; d < digits; ++d) {
-      carry += Uint128{sums[2 * d * kLanes + b]} +
-               (Uint128{sums[(2 * d + 1) * kLanes + b]} << kTermHalfBits);
-      const auto digit = static_cast<std::uint32_t>(carry);
-      carry >>= 32;
-      if (d % 2 == 0) {
-        to[d / 2] = digit;
-      } else {
-        to[d / 2] |= std::uint64_t{digit} << 32;
-      }
+    for (std::size_t l = 0; l + 1 < limbs; ++l) {
+      carry += sum(2 * l, 0, b) + (sum(2 * l, 1, b) << kTermHalfBits) +
+               (sum(2 * l + 1, 0, b) << 32) + (sum(2 * l + 1, 1, b) << (32 + kTermHalfBits));
+      to[l] = static_cast<std::uint64_t>(carry);
+      carry >>= 64;
     }
     to[limbs - 1] = static_cast<std::uint64_t>(carry);
   }
