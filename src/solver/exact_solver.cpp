@@ -203,6 +203,12 @@ ColumnSum WideColumnSum(std::span<const std::uint64_t> terms, const mp_limb_t* c
 
 constexpr double kTwoTo64 = 18446744073709551616.0;
 
+// A residue of the lanes (0 .. p - 1, below 2^50) as a word, by the signed conversion, which
+// needs no test of the top bit.
+std::uint64_t ResidueWord(double residue) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(residue));
+}
+
 // A number of `size` limbs (size >= 1) over 2^(64 (size - 2)) from its top three limbs, in a
 // double: off by less than 2^-64 and a relative 2^-51.
 double TopLimbs(const mp_limb_t* limbs, std::size_t size) {
@@ -402,13 +408,11 @@ bool ExactSolver::EliminateInLanes(std::size_t firstIndex, std::size_t count, in
     std::uint64_t* out = residues_.data() + start + k * valueCount_;
     out[0] = determinants[k];
     for (int i = 0; i < n; ++i) {
-      if (request.solution)
-        out[1 + static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(cell(i, n, k));
+      if (request.solution) out[1 + static_cast<std::size_t>(i)] = ResidueWord(cell(i, n, k));
       if (!request.inverse) continue;
       const double* from = &cell(i, identityColumn, k);
       std::uint64_t* to = out + inverseStart + Cells(i, n);
-      for (int c = 0; c < n; ++c)
-        to[c] = static_cast<std::uint64_t>(from[static_cast<std::size_t>(c) * count]);
+      for (int c = 0; c < n; ++c) to[c] = ResidueWord(from[static_cast<std::size_t>(c) * count]);
     }
     AddGoodPrime(laneModuli_[k]);
   }
