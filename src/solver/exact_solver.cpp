@@ -32,7 +32,7 @@ constexpr int kWidestIntegerBits = 376;
 // Primes tried by the lifting before the system goes to the eliminations modulo many primes:
 // more than one only where the first divides det A.
 constexpr std::size_t kLiftingPrimes = 3;
-constexpr std::size_t kReconstructBatch = 4;
+constexpr std::size_t kReconstructBatch = modular::kSummedValues;
 // Every lane prime lies above 2^49 (the largest 160 primes below 2^50).
 constexpr std::uint64_t kBelowEveryLanePrime = std::uint64_t{1} << modular::kLanePrimeBits;
 constexpr std::uint64_t kDeterminantColumnSeed = 0x9e3779b97f4a7c15u;
@@ -622,11 +622,12 @@ void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_c
 template <typename Out>
 void ExactSolver::ReconstructEach(std::size_t first, std::size_t count, Out out) {
   std::array<mpz_class*, kReconstructBatch> outs{};
-  constexpr std::array<std::uint64_t, kReconstructBatch> kOnes = {1, 1, 1, 1};
+  std::array<std::uint64_t, kReconstructBatch> ones{};
+  ones.fill(1);
   for (std::size_t at = 0; at < count; at += kReconstructBatch) {
     const std::size_t batch = std::min(kReconstructBatch, count - at);
     for (std::size_t b = 0; b < batch; ++b) outs[b] = &out(at + b);
-    ReconstructBatch(first + at, std::span(outs).first(batch), std::span(kOnes).first(batch));
+    ReconstructBatch(first + at, std::span(outs).first(batch), std::span(ones).first(batch));
   }
 }
 

@@ -21,14 +21,14 @@ namespace {
 // Each sum digit by digit: a digit's products (below 2^82 each) and the carry in 128 bits.
 void SumRowsScalar(std::span<const std::uint64_t> terms, std::span<const std::uint32_t> rowDigits,
                    std::size_t digits, std::span<std::uint64_t> out) {
-  const std::size_t count = terms.size() / kLanes;
+  const std::size_t count = terms.size() / kSummedValues;
   const std::size_t limbs = digits / 2 + 1;
-  for (std::size_t b = 0; b < kLanes; ++b) {
+  for (std::size_t b = 0; b < kSummedValues; ++b) {
     std::uint64_t* to = out.data() + b * limbs;
     Uint128 carry = 0;
     for (std::size_t d = 0; d < digits; ++d) {
       for (std::size_t j = 0; j < count; ++j) {
-        carry += Uint128{terms[j * kLanes + b]} * rowDigits[d * count + j];
+        carry += Uint128{terms[j * kSummedValues + b]} * rowDigits[d * count + j];
       }
       const auto digit = static_cast<std::uint32_t>(carry);
       carry >>= 32;
@@ -47,9 +47,9 @@ void SumRowsScalar(std::span<const std::uint64_t> terms, std::span<const std::ui
 void SumRows(LaneKernel kernel, std::span<const std::uint64_t> terms,
              std::span<const std::uint32_t> rowDigits, std::size_t digits,
              std::span<std::uint64_t> out) {
-  assert(terms.size() % kLanes == 0 && terms.size() <= kLanes * kMaxSummedTerms &&
-         digits % 2 == 0 && rowDigits.size() >= digits * (terms.size() / kLanes) &&
-         out.size() >= kLanes * (digits / 2 + 1));
+  assert(terms.size() % kSummedValues == 0 && terms.size() <= kSummedValues * kMaxSummedTerms &&
+         digits % 2 == 0 && rowDigits.size() >= digits * (terms.size() / kSummedValues) &&
+         out.size() >= kSummedValues * (digits / 2 + 1));
   if (kernel == LaneKernel::Avx2Fma && SumRowsInLanes(terms, rowDigits, digits, out)) return;
   SumRowsScalar(terms, rowDigits, digits, out);
 }

@@ -294,68 +294,63 @@ constexpr int kTermHalfBits = kSummedTermBits / 2;
 
 }  // namespace
 
-GJ_LANES inline __m256i LoadHalf(
-    const std::array<std::uint64_t, 2 * kLanes * kMaxSummedTerms>& halves, std::size_t k) {
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(halves.data() + k * kLanes));
+GJ_LANES inline __m256i LoadHalves(const std::uint64_t* halves, std::size_t k) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(halves + k * kLanes));
 }
 
 // Each term split into halves of 25 bits, so that a half times a digit (below 2^57) is one
 // 32-bit product in a 64-bit lane and kMaxSummedTerms of them add up below 2^63: per digit of
-// the rows, the sums of the low halves' and of the high halves' products for the four values,
-// then each value's digits with their carries in 128 bits.
+// the rows, the sums of the low halves' and of the high halves' products for the eight values
+// (two registers each), then each value's limbs with their carries in 128 bits.
 GJ_LANES bool SumRowsInLanes(std::span<const std::uint64_t> terms,
                              std::span<const std::uint32_t> rowDigits, std::size_t digits,
                              std::span<std::uint64_t> out) {
-  const std::size_t count = terms.size() / kLanes;
+  static_assert(kSummedValues == 2 * kLanes);
+  const std::size_t count = terms.size() / kSummedValues;
   if (!LaneKernelAvailable(LaneKernel::Avx2Fma) || digits > kMaxSummedDigits ||
       count > kMaxSummedTerms) {
     return false;
   }
-  // The halves of term j of the four values at 2 j kLanes (low) and (2 j + 1) kLanes (high).
-  alignas(32) std::array<std::uint64_t, 2 * kLanes * kMaxSummedTerms> halves;
+  // Term j's halves of the values: the low halves of values 0..3 at 4 j kLanes, of 4..7 after
+  // them, then the high halves the same way.
+  constexpr std::size_t kParts = 4;
+  alignas(32) std::array<std::uint64_t, kParts * kLanes * kMaxSummedTerms> halves;
   const __m256i mask = _mm256_set1_epi64x((std::int64_t{1} << kTermHalfBits) - 1);
   for (std::size_t j = 0; j < count; ++j) {
-    const __m256i t =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms.data() + j * kLanes));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(halves.data() + 2 * j * kLanes),
-                       _mm256_and_si256(t, mask));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(halves.data() + (2 * j + 1) * kLanes),
-                       _mm256_srli_epi64(t, kTermHalfBits));
+    for (std::size_t v = 0; v < 2; ++v) {
+      const __m256i t = _mm256_loadu_si256(
+          reinterpret_cast<const __m256i*>(terms.data() + j * kSummedValues + v * kLanes));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(halves.data() + (kParts * j + v) * kLanes),
+                         _mm256_and_si256(t, mask));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(halves.data() + (kParts * j + 2 + v) * kLanes),
+                         _mm256_srli_epi64(t, kTermHalfBits));
+    }
   }
-  alignas(32) std::array<std::uint64_t, 2 * kLanes * kMaxSummedDigits> sums;
+  // Per digit: the low halves' sums of the eight values, then the high halves'.
+  alignas(32) std::array<std::uint64_t, 2 * kSummedValues * kMaxSummedDigits> sums;
   for (std::size_t d = 0; d < digits; ++d) {
     const std::uint32_t* row = rowDigits.data() + d * count;
-    // Two terms a step, each sum in two parts, so that the additions' chains overlap.
-    __m256i low = _mm256_setzero_si256();
-    __m256i high = _mm256_setzero_si256();
-    __m256i nextLow = _mm256_setzero_si256();
-    __m256i nextHigh = _mm256_setzero_si256();
-    std::size_t j = 0;
-    for (; j + 2 <= count; j += 2) {
-      const __m256i first = _mm256_set1_epi32(static_cast<int>(row[j]));
-      const __m256i second = _mm256_set1_epi32(static_cast<int>(row[j + 1]));
-      low = _mm256_add_epi64(low, _mm256_mul_epu32(LoadHalf(halves, 2 * j), first));
-      high = _mm256_add_epi64(high, _mm256_mul_epu32(LoadHalf(halves, 2 * j + 1), first));
-      nextLow = _mm256_add_epi64(nextLow, _mm256_mul_epu32(LoadHalf(halves, 2 * j + 2), second));
-      nextHigh = _mm256_add_epi64(nextHigh, _mm256_mul_epu32(LoadHalf(halves, 2 * j + 3), second));
+    __m256i parts[kParts] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                             _mm256_setzero_si256()};
+    for (std::size_t j = 0; j < count; ++j) {
+      const __m256i digit = _mm256_set1_epi32(static_cast<int>(row[j]));
+      const std::uint64_t* h = halves.data() + kParts * j * kLanes;
+      for (std::size_t k = 0; k < kParts; ++k) {
+        parts[k] = _mm256_add_epi64(parts[k], _mm256_mul_epu32(LoadHalves(h, k), digit));
+      }
     }
-    if (j < count) {
-      const __m256i last = _mm256_set1_epi32(static_cast<int>(row[j]));
-      low = _mm256_add_epi64(low, _mm256_mul_epu32(LoadHalf(halves, 2 * j), last));
-      high = _mm256_add_epi64(high, _mm256_mul_epu32(LoadHalf(halves, 2 * j + 1), last));
+    for (std::size_t k = 0; k < kParts; ++k) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(sums.data() + (kParts * d + k) * kLanes),
+                         parts[k]);
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(sums.data() + 2 * d * kLanes),
-                       _mm256_add_epi64(low, nextLow));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(sums.data() + (2 * d + 1) * kLanes),
-                       _mm256_add_epi64(high, nextHigh));
   }
   // Limb l of a value: its digits 2 l and 2 l + 1, each the low halves' sum plus the high
   // halves' times 2^25, with the carry from limb l - 1 (all below 2^123).
   const std::size_t limbs = digits / 2 + 1;
   const auto sum = [&](std::size_t d, std::size_t part, std::size_t b) {
-    return Uint128{sums[(2 * d + part) * kLanes + b]};
+    return Uint128{sums[(2 * d + part) * kSummedValues + b]};
   };
-  for (std::size_t b = 0; b < kLanes; ++b) {
+  for (std::size_t b = 0; b < kSummedValues; ++b) {
     std::uint64_t* to = out.data() + b * limbs;
     Uint128 carry = 0;
     for (std::size_t l = 0; l + 1 < limbs; ++l) {

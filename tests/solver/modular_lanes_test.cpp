@@ -159,29 +159,29 @@ TEST_P(SumRowsTest, GivesTheIntegersSums) {
   const SumCase& c = GetParam();
   std::mt19937_64 random(c.count * 131 + c.digits);
   constexpr std::uint64_t kTermLimit = std::uint64_t{1} << kSummedTermBits;
-  std::vector<std::uint64_t> terms(c.count * kLanes);
+  std::vector<std::uint64_t> terms(c.count * kSummedValues);
   for (std::uint64_t& t : terms) t = c.termFill != 0 ? c.termFill : random() % kTermLimit;
   std::vector<std::uint32_t> rowDigits(c.count * c.digits);
   for (std::uint32_t& d : rowDigits) {
     d = c.digitFill != 0 ? c.digitFill : static_cast<std::uint32_t>(random());
   }
   const std::size_t limbs = c.digits / 2 + 1;
-  std::vector<mpz_class> expected(kLanes);
-  for (std::size_t b = 0; b < kLanes; ++b) {
+  std::vector<mpz_class> expected(kSummedValues);
+  for (std::size_t b = 0; b < kSummedValues; ++b) {
     for (std::size_t j = 0; j < c.count; ++j) {
       mpz_class row;
       for (std::size_t d = c.digits; d-- > 0;) {
         row = (row << 32) + static_cast<unsigned long>(rowDigits[d * c.count + j]);
       }
-      expected[b] += row * static_cast<unsigned long>(terms[j * kLanes + b]);
+      expected[b] += row * static_cast<unsigned long>(terms[j * kSummedValues + b]);
     }
   }
   for (const LaneKernel kernel : {LaneKernel::Scalar, LaneKernel::Avx2Fma}) {
     if (!LaneKernelAvailable(kernel)) continue;
     SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel));
-    std::vector<std::uint64_t> out(kLanes * limbs, ~std::uint64_t{0});
+    std::vector<std::uint64_t> out(kSummedValues * limbs, ~std::uint64_t{0});
     SumRows(kernel, terms, rowDigits, c.digits, out);
-    for (std::size_t b = 0; b < kLanes; ++b) {
+    for (std::size_t b = 0; b < kSummedValues; ++b) {
       mpz_class sum;
       for (std::size_t l = limbs; l-- > 0;) {
         sum = (sum << 64) + static_cast<unsigned long>(out[b * limbs + l]);
