@@ -144,7 +144,9 @@ class ExactSolver {
   std::vector<modular::Modulus> goodPrimes_;
   std::size_t valueCount_ = 0;  // residues per prime
   std::vector<std::uint64_t> residues_;
-  std::vector<mp_limb_t> cofactorLimbs_;  // M/p in as many limbs as M, for each prime p
+  // M/p for each prime p, in as many limbs as M: limb l of every M/p, then limb l + 1; and the
+  // same in 32-bit digits.
+  std::vector<mp_limb_t> cofactorLimbs_;
   std::vector<std::uint32_t> cofactorDigits_;
   std::vector<std::uint64_t> terms_;  // each prime's term of the batch's values
   std::vector<std::uint64_t> valueTerms_;
