@@ -27,8 +27,7 @@ constexpr int kWidestIntegerBits = 376;
 // Primes tried by the lifting before the system goes to the eliminations modulo many primes:
 // more than one only where the first divides det A.
 constexpr std::size_t kLiftingPrimes = 3;
-constexpr std::size_t kLaneProductsPerReduction = std::size_t{1} << 13;
-constexpr std::size_t kReconstructBatch = 4;
+constexpr std::size_t kReconstructBatch = modular::kSummedValues;
 // Every lane prime lies above 2^49 (the largest 160 primes below 2^50).
 constexpr std::uint64_t kBelowEveryLanePrime = std::uint64_t{1} << modular::kLanePrimeBits;
 constexpr std::uint64_t kDeterminantColumnSeed = 0x9e3779b97f4a7c15u;
@@ -154,6 +153,44 @@ void BackSubstitute(const Modulus& m, int n, ModularCells at,
       at(i, c) = m.Multiply(sum, pivotInverses[static_cast<std::size_t>(i)]);
     }
   }
+}
+
+// Limb l of a sum of terms times rows of limbs (column: limb l of each row), plus the carry from
+// limb l - 1: the limb, and the carry to limb l + 1.
+struct ColumnSum {
+  mp_limb_t limb;
+  Uint128 carry;
+};
+
+// Any terms: the sum in three words.
+ColumnSum WideColumnSum(std::span<const std::uint64_t> terms, const mp_limb_t* column,
+                        Uint128 carry) {
+  Uint128 sum = carry;
+  std::uint64_t top = 0;
+  for (std::size_t j = 0; j < terms.size(); ++j) {
+    const Uint128 product = Uint128{terms[j]} * column[j];
+    sum += product;
+    top += sum < product ? 1 : 0;
+  }
+  return {static_cast<mp_limb_t>(sum), (sum >> 64) | (Uint128{top} << 64)};
+}
+
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+// A residue of the lanes (0 .. p - 1, below 2^50) as a word, by the signed conversion, which
+// needs no test of the top bit.
+std::uint64_t ResidueWord(double residue) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(residue));
+}
+
+// A number of `size` limbs (size >= 1) over 2^(64 (size - 2)) from its top three limbs, in a
+// double: off by less than 2^-64 and a relative 2^-51.
+double TopLimbs(const mp_limb_t* limbs, std::size_t size) {
+  if (size == 1) return static_cast<double>(limbs[0]) / kTwoTo64;
+  double top =
+      static_cast<double>(limbs[size - 1]) * kTwoTo64 + static_cast<double>(limbs[size - 2]);
+  if (size >= 3) top += static_cast<double>(limbs[size - 3]) / kTwoTo64;
+  return top;
 }
 
 std::size_t Cells(int rows, int columns) {
@@ -286,7 +323,7 @@ bool ExactSolver::EliminateModulo(std::uint64_t prime, int n, ExactRequest reque
       }
     }
   }
-  AddGarnerConstants(m);
+  AddGoodPrime(m);
   return true;
 }
 
@@ -345,33 +382,27 @@ bool ExactSolver::EliminateInLanes(std::size_t firstIndex, std::size_t count, in
     std::uint64_t* out = residues_.data() + start + k * valueCount_;
     out[0] = determinants[k];
     for (int i = 0; i < n; ++i) {
-      if (request.solution)
-        out[1 + static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(cell(i, n, k));
+      if (request.solution) out[1 + static_cast<std::size_t>(i)] = ResidueWord(cell(i, n, k));
       if (!request.inverse) continue;
       const double* from = &cell(i, identityColumn, k);
       std::uint64_t* to = out + inverseStart + Cells(i, n);
-      for (int c = 0; c < n; ++c)
-        to[c] = static_cast<std::uint64_t>(from[static_cast<std::size_t>(c) * count]);
+      for (int c = 0; c < n; ++c) to[c] = ResidueWord(from[static_cast<std::size_t>(c) * count]);
     }
-    AddGarnerConstants(laneModuli_[k]);
+    AddGoodPrime(laneModuli_[k]);
   }
   return true;
 }
 
-// For the next prime p_k: the residues of p_0 ... p_(i-1) for i < k, and the inverse of their
-// product p_0 ... p_(k-1), all in Montgomery form modulo p_k.
-void ExactSolver::AddGarnerConstants(const Modulus& m) {
-  std::uint64_t product = m.One();
-  for (const Modulus& before : goodPrimes_) {
-    productResidues_.push_back(product);
-    product = m.Multiply(product, m.ToMontgomery(before.Prime()));
-  }
-  inverseOfProduct_.push_back(m.Inverse(product));
+// Keeps a prime whose determinant residue is not 0, and the product M of all of them.
+void ExactSolver::AddGoodPrime(const Modulus& m) {
   goodPrimes_.push_back(m);
   mpz_mul_ui(modulus_.get_mpz_t(), modulus_.get_mpz_t(), m.Prime());
 }
 
-// M and M/2 as limbs, once the primes are known.
+// Once the primes are known: M and M/2 as limbs, and for each prime p the limbs of M/p, the
+// inverse of M/p modulo p (Montgomery form), 1 / M's top limbs in a double; the
+// limbs of every M/p column by column, limb l of each M/p after each other, and
+// so their 32-bit digits.
 void ExactSolver::PrepareReconstruction() {
   halfModulus_ = modulus_ >> 1;
   const std::size_t size = mpz_size(modulus_.get_mpz_t());
@@ -380,6 +411,23 @@ void ExactSolver::PrepareReconstruction() {
   for (std::size_t k = 0; k < size; ++k) {
     modulusLimbs_[k] = mpz_getlimbn(modulus_.get_mpz_t(), static_cast<mp_size_t>(k));
     halfLimbs_[k] = mpz_getlimbn(halfModulus_.get_mpz_t(), static_cast<mp_size_t>(k));
+  }
+  const std::size_t count = goodPrimes_.size();
+  cofactorLimbs_.assign(count * size, 0);
+  cofactorDigits_.assign(2 * count * size, 0);
+  cofactorInverses_.resize(count);
+  modulusTopReciprocal_ = kTwoTo64 / TopLimbs(modulusLimbs_.data(), size);
+  for (std::size_t j = 0; j < count; ++j) {
+    const Modulus& m = goodPrimes_[j];
+    mpz_divexact_ui(scratch_.get_mpz_t(), modulus_.get_mpz_t(), m.Prime());
+    const mp_limb_t* limbs = mpz_limbs_read(scratch_.get_mpz_t());
+    for (std::size_t l = 0; l < mpz_size(scratch_.get_mpz_t()); ++l) {
+      cofactorLimbs_[l * count + j] = limbs[l];
+      cofactorDigits_[2 * l * count + j] = static_cast<std::uint32_t>(limbs[l]);
+      cofactorDigits_[(2 * l + 1) * count + j] = static_cast<std::uint32_t>(limbs[l] >> 32);
+    }
+    const std::uint64_t residue = mpz_fdiv_ui(scratch_.get_mpz_t(), m.Prime());
+    cofactorInverses_[j] = m.ToMontgomery(m.InversePlain(residue));
   }
 }
 
@@ -390,74 +438,61 @@ void ExactSolver::Reconstruct(std::size_t value, mpz_class& out, std::uint64_t f
   ReconstructBatch(value, outs, {&factor, 1});
 }
 
-// The values numbered first, first + 1, ... into outs (at most kReconstructBatch), each times its
-// factor: Garner's mixed-radix digits in words, then each integer from them in limbs, one
-// product by a prime per digit (Horner's rule), straight into the result's limbs. The values'
-// chains of digits are independent, so that the processor overlaps them.
+// The values numbered first, first + 1, ... into outs, each times its factor, by the Chinese
+// remainder theorem summed straight into the result's limbs: with t_j = r_j (M/p_j)^-1 mod p_j,
+// the sum s of t_j M/p_j is the value modulo M and below (number of primes) M; q, s/M from the
+// top limbs of both in doubles, rounded to the nearest integer, is s/M rounded but for the
+// doubles' error (far below 1/2), so s - q M lies within -M .. M and one comparison with M/2
+// centres it.
 void ExactSolver::ReconstructBatch(std::size_t first, std::span<mpz_class* const> outs,
                                    std::span<const std::uint64_t> factors) {
   const std::size_t count = goodPrimes_.size();
-  const std::size_t batch = outs.size();
   // SolveByPrimes keeps at least one prime; without one there is nothing to rebuild from.
   if (count == 0) {
     for (mpz_class* out : outs) mpz_set_ui(out->get_mpz_t(), 0);
     return;
   }
-  mixedRadix_.resize(count * kReconstructBatch);
-  const auto digit = [&](std::size_t j, std::size_t b) -> std::uint64_t& {
-    return mixedRadix_[j * kReconstructBatch + b];
-  };
-  std::size_t constants = 0;
-  for (std::size_t j = 0; j < count; constants += j, ++j) {
-    const Modulus& m = goodPrimes_[j];
-    // A reduction takes any sum below p 2^64 of products of two residues (each below p^2): four
-    // of them for the lifting's primes, below 2^62; any number up to 2^13 for the lanes' ones.
-    const std::size_t perReduction =
-        m.Prime() < modular::kLanePrimeLimit ? kLaneProductsPerReduction : 4;
-    std::array<std::uint64_t, kReconstructBatch> sums{};
-    for (std::size_t i = 0; i < j;) {
-      const std::size_t end = std::min(j, i + perReduction);
-      std::array<Uint128, kReconstructBatch> t{};
-      for (; i < end; ++i) {
-        const std::uint64_t c = productResidues_[constants + i];
-        for (std::size_t b = 0; b < kReconstructBatch; ++b) t[b] += Uint128{digit(i, b)} * c;
-      }
-      for (std::size_t b = 0; b < kReconstructBatch; ++b) sums[b] = m.Add(sums[b], m.Reduce(t[b]));
-    }
-    // A full batch always, the last value repeated, so that the loops over it unroll.
-    for (std::size_t b = 0; b < kReconstructBatch; ++b) {
-      const std::uint64_t residue = residues_[j * valueCount_ + first + std::min(b, batch - 1)];
-      digit(j, b) = m.Multiply(m.Subtract(residue, sums[b]), inverseOfProduct_[j]);
-    }
-  }
-  // Each value is below M, so it fits M's limbs; one more for the factor's carry.
   const std::size_t size = modulusLimbs_.size();
-  std::array<mp_limb_t*, kReconstructBatch> limbs{};
-  std::array<std::size_t, kReconstructBatch> used{};
-  for (std::size_t b = 0; b < batch; ++b) {
-    limbs[b] = mpz_limbs_write(outs[b]->get_mpz_t(), static_cast<mp_size_t>(size + 1));
-    limbs[b][0] = digit(count - 1, b);
-    used[b] = 1;
-  }
-  for (std::size_t j = count - 1; j-- > 0;) {
-    const std::uint64_t prime = goodPrimes_[j].Prime();
-    for (std::size_t b = 0; b < batch; ++b) {
-      mp_limb_t* const to = limbs[b];
-      std::uint64_t carry = digit(j, b);
-      for (std::size_t k = 0; k < used[b]; ++k) {
-        const Uint128 t = Uint128{to[k]} * prime + carry;
-        to[k] = static_cast<mp_limb_t>(t);
-        carry = static_cast<std::uint64_t>(t >> 64);
-      }
-      if (carry != 0) to[used[b]++] = carry;
+  const auto limbCount = static_cast<mp_size_t>(size);
+  // Terms below 2^50, few enough: four values' sums at once in the lanes' kernel.
+  const bool summable =
+      goodPrimes_.back().Prime() < modular::kLanePrimeLimit && count <= modular::kMaxSummedTerms;
+  terms_.assign(count * kReconstructBatch, 0);
+  for (std::size_t j = 0; j < count; ++j) {
+    const Modulus& m = goodPrimes_[j];
+    const std::uint64_t* residues = residues_.data() + j * valueCount_ + first;
+    for (std::size_t b = 0; b < outs.size(); ++b) {
+      terms_[j * kReconstructBatch + b] = m.Multiply(residues[b], cofactorInverses_[j]);
     }
   }
-  const auto limbCount = static_cast<mp_size_t>(size);
-  for (std::size_t b = 0; b < batch; ++b) {
-    mp_limb_t* const to = limbs[b];
-    std::fill(to + used[b], to + size, mp_limb_t{0});
-    const bool negative = mpn_cmp(to, halfLimbs_.data(), limbCount) > 0;
-    if (negative) mpn_sub_n(to, modulusLimbs_.data(), to, limbCount);
+  if (summable) {
+    sums_.resize(kReconstructBatch * (size + 1));
+    modular::SumRows(kernel_, terms_, cofactorDigits_, 2 * size, sums_);
+  }
+  for (std::size_t b = 0; b < outs.size(); ++b) {
+    // size + 1 limbs for the sum, and after it for the factor's carry.
+    mp_limb_t* const to = mpz_limbs_write(outs[b]->get_mpz_t(), limbCount + 1);
+    if (summable) {
+      std::copy_n(sums_.data() + b * (size + 1), size + 1, to);
+    } else {
+      valueTerms_.resize(count);
+      for (std::size_t j = 0; j < count; ++j) valueTerms_[j] = terms_[j * kReconstructBatch + b];
+      Uint128 carry = 0;
+      for (std::size_t l = 0; l < size; ++l) {
+        const ColumnSum sum = WideColumnSum(valueTerms_, cofactorLimbs_.data() + l * count, carry);
+        to[l] = sum.limb;
+        carry = sum.carry;
+      }
+      to[size] = static_cast<mp_limb_t>(carry);
+    }
+    const auto q = static_cast<mp_limb_t>(TopLimbs(to, size + 1) * modulusTopReciprocal_ + 0.5);
+    to[size] -= mpn_submul_1(to, modulusLimbs_.data(), limbCount, q);
+    bool negative = (to[size] >> (GMP_NUMB_BITS - 1)) != 0;
+    if (negative) mpn_neg(to, to, limbCount + 1);
+    if (mpn_cmp(to, halfLimbs_.data(), limbCount) > 0) {
+      mpn_sub_n(to, modulusLimbs_.data(), to, limbCount);
+      negative = !negative;
+    }
     mp_size_t written = limbCount;
     if (factors[b] != 1) to[written++] = mpn_mul_1(to, to, limbCount, factors[b]);
     mpz_limbs_finish(outs[b]->get_mpz_t(), negative ? -written : written);
@@ -561,11 +596,12 @@ void ExactSolver::LowestTerms(std::span<const mpz_class> numerators, const mpz_c
 template <typename Out>
 void ExactSolver::ReconstructEach(std::size_t first, std::size_t count, Out out) {
   std::array<mpz_class*, kReconstructBatch> outs{};
-  constexpr std::array<std::uint64_t, kReconstructBatch> kOnes = {1, 1, 1, 1};
+  std::array<std::uint64_t, kReconstructBatch> ones{};
+  ones.fill(1);
   for (std::size_t at = 0; at < count; at += kReconstructBatch) {
     const std::size_t batch = std::min(kReconstructBatch, count - at);
     for (std::size_t b = 0; b < batch; ++b) outs[b] = &out(at + b);
-    ReconstructBatch(first + at, std::span(outs).first(batch), std::span(kOnes).first(batch));
+    ReconstructBatch(first + at, std::span(outs).first(batch), std::span(ones).first(batch));
   }
 }
 
@@ -705,8 +741,6 @@ void ExactSolver::SolveByPrimes(int n, ExactRequest request, const Bounds& bound
                 (request.inverse ? Cells(n, n) : 0);
   goodPrimes_.clear();
   residues_.clear();
-  inverseOfProduct_.clear();
-  productResidues_.clear();
   modulus_ = 1;
   bool knownRegular = false;
   const bool lanes = kernel_ == modular::LaneKernel::Avx2Fma;
@@ -773,8 +807,6 @@ void ExactSolver::DeterminantFromDenominator(int n, std::uint64_t prime, const B
   valueCount_ = 1;
   goodPrimes_.clear();
   residues_.clear();
-  inverseOfProduct_.clear();
-  productResidues_.clear();
   modulus_ = 1;
   for (std::size_t index = 0;
        goodPrimes_.empty() ||

@@ -108,7 +108,7 @@ class ExactSolver {
   void SetLimbFactors(const modular::Modulus& m);
   bool EliminateModulo(std::uint64_t prime, int n, ExactRequest request);
   bool EliminateInLanes(std::size_t firstIndex, std::size_t count, int n, ExactRequest request);
-  void AddGarnerConstants(const modular::Modulus& modulus);
+  void AddGoodPrime(const modular::Modulus& modulus);
   void PrepareReconstruction();
   void Reconstruct(std::size_t value, mpz_class& out, std::uint64_t factor = 1);
   template <typename Out>
@@ -139,14 +139,20 @@ class ExactSolver {
   std::vector<modular::Modulus> laneModuli_;
   std::vector<std::uint64_t> laneFactors_;  // limbFactors_ of each lane's prime, one after another
   // Per prime whose determinant residue is not 0: the prime, the residues of the determinant
-  // and of the numerators (determinant x solution, determinant x inverse), and Garner's
-  // constants: the inverse of the product of the primes before it, and those products' residues.
+  // and of the numerators (determinant x solution, determinant x inverse), and the constants of
+  // the Chinese remainder theorem (PrepareReconstruction).
   std::vector<modular::Modulus> goodPrimes_;
   std::size_t valueCount_ = 0;  // residues per prime
   std::vector<std::uint64_t> residues_;
-  std::vector<std::uint64_t> inverseOfProduct_;
-  std::vector<std::uint64_t> productResidues_;
-  std::vector<std::uint64_t> mixedRadix_;
+  // M/p for each prime p, in as many limbs as M: limb l of every M/p, then limb l + 1; and the
+  // same in 32-bit digits.
+  std::vector<mp_limb_t> cofactorLimbs_;
+  std::vector<std::uint32_t> cofactorDigits_;
+  std::vector<std::uint64_t> terms_;  // each prime's term of the batch's values
+  std::vector<std::uint64_t> valueTerms_;
+  std::vector<std::uint64_t> sums_;
+  std::vector<std::uint64_t> cofactorInverses_;
+  double modulusTopReciprocal_ = 0;
   mpz_class modulus_;
   mpz_class halfModulus_;
   std::vector<mp_limb_t> modulusLimbs_;  // M and M/2 in as many limbs as M

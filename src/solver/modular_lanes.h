@@ -38,4 +38,20 @@ inline constexpr int kMaxLaneGroups = 4;
 bool EliminateInLanes(std::span<const std::uint64_t> primes, int n, int width,
                       std::span<double> cells, std::span<std::uint64_t> determinants);
 
+inline constexpr std::size_t kMaxSummedTerms = 64;
+inline constexpr std::size_t kSummedValues = 2 * kLanes;
+inline constexpr int kSummedTermBits = 50;
+
+// kSummedValues sums at once, each of terms below 2^50 times rows of 32-bit digits: for each
+// b < kSummedValues, sum b = the sum over j < count of terms[j kSummedValues + b] x row j, every
+// row `digits` digits long, digit d of row j at rowDigits[d count + j]. count at most
+// kMaxSummedTerms. Sum b goes to out[b (digits / 2 + 1) ...], digits / 2 + 1 64-bit limbs from the
+// lowest (digits even), which must hold it. The Avx2Fma kernel multiplies eight digits at once.
+void SumRows(LaneKernel kernel, std::span<const std::uint64_t> terms,
+             std::span<const std::uint32_t> rowDigits, std::size_t digits,
+             std::span<std::uint64_t> out);
+// SumRows's Avx2Fma kernel: false, with nothing written, where it cannot run here.
+bool SumRowsInLanes(std::span<const std::uint64_t> terms, std::span<const std::uint32_t> rowDigits,
+                    std::size_t digits, std::span<std::uint64_t> out);
+
 }  // namespace gj::modular

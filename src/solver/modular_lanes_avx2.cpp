@@ -8,6 +8,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "numeric/wide_integer.h"
+
 #define GJ_LANES [[gnu::target("avx2,fma")]]
 
 namespace gj::modular {
@@ -285,7 +287,82 @@ GJ_LANES bool Eliminate(std::span<const std::uint64_t> primes, int n, int width,
   return true;
 }
 
+// Digits of the rows that the sums keep on the stack: the rows of SumRows in exact_solver.cpp are
+// below the product of at most kMaxSummedTerms primes below 2^50.
+constexpr std::size_t kMaxSummedDigits = 2 * kMaxSummedTerms;
+constexpr int kTermHalfBits = kSummedTermBits / 2;
+
 }  // namespace
+
+GJ_LANES inline __m256i LoadHalves(const std::uint64_t* halves, std::size_t k) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(halves + k * kLanes));
+}
+
+// Each term split into halves of 25 bits, so that a half times a digit (below 2^57) is one
+// 32-bit product in a 64-bit lane and kMaxSummedTerms of them add up below 2^63: per digit of
+// the rows, the sums of the low halves' and of the high halves' products for the eight values
+// (two registers each), then each value's limbs with their carries in 128 bits.
+GJ_LANES bool SumRowsInLanes(std::span<const std::uint64_t> terms,
+                             std::span<const std::uint32_t> rowDigits, std::size_t digits,
+                             std::span<std::uint64_t> out) {
+  static_assert(kSummedValues == 2 * kLanes);
+  const std::size_t count = terms.size() / kSummedValues;
+  if (!LaneKernelAvailable(LaneKernel::Avx2Fma) || digits > kMaxSummedDigits ||
+      count > kMaxSummedTerms) {
+    return false;
+  }
+  // Term j's halves of the values: the low halves of values 0..3 at 4 j kLanes, of 4..7 after
+  // them, then the high halves the same way.
+  constexpr std::size_t kParts = 4;
+  alignas(32) std::array<std::uint64_t, kParts * kLanes * kMaxSummedTerms> halves;
+  const __m256i mask = _mm256_set1_epi64x((std::int64_t{1} << kTermHalfBits) - 1);
+  for (std::size_t j = 0; j < count; ++j) {
+    for (std::size_t v = 0; v < 2; ++v) {
+      const __m256i t = _mm256_loadu_si256(
+          reinterpret_cast<const __m256i*>(terms.data() + j * kSummedValues + v * kLanes));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(halves.data() + (kParts * j + v) * kLanes),
+                         _mm256_and_si256(t, mask));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(halves.data() + (kParts * j + 2 + v) * kLanes),
+                         _mm256_srli_epi64(t, kTermHalfBits));
+    }
+  }
+  // Per digit: the low halves' sums of the eight values, then the high halves'.
+  alignas(32) std::array<std::uint64_t, 2 * kSummedValues * kMaxSummedDigits> sums;
+  for (std::size_t d = 0; d < digits; ++d) {
+    const std::uint32_t* row = rowDigits.data() + d * count;
+    __m256i parts[kParts] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                             _mm256_setzero_si256()};
+    for (std::size_t j = 0; j < count; ++j) {
+      const __m256i digit = _mm256_set1_epi32(static_cast<int>(row[j]));
+      const std::uint64_t* h = halves.data() + kParts * j * kLanes;
+      for (std::size_t k = 0; k < kParts; ++k) {
+        parts[k] = _mm256_add_epi64(parts[k], _mm256_mul_epu32(LoadHalves(h, k), digit));
+      }
+    }
+    for (std::size_t k = 0; k < kParts; ++k) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(sums.data() + (kParts * d + k) * kLanes),
+                         parts[k]);
+    }
+  }
+  // Limb l of a value: its digits 2 l and 2 l + 1, each the low halves' sum plus the high
+  // halves' times 2^25, with the carry from limb l - 1 (all below 2^123).
+  const std::size_t limbs = digits / 2 + 1;
+  const auto sum = [&](std::size_t d, std::size_t part, std::size_t b) {
+    return Uint128{sums[(2 * d + part) * kSummedValues + b]};
+  };
+  for (std::size_t b = 0; b < kSummedValues; ++b) {
+    std::uint64_t* to = out.data() + b * limbs;
+    Uint128 carry = 0;
+    for (std::size_t l = 0; l + 1 < limbs; ++l) {
+      carry += sum(2 * l, 0, b) + (sum(2 * l, 1, b) << kTermHalfBits) +
+               (sum(2 * l + 1, 0, b) << 32) + (sum(2 * l + 1, 1, b) << (32 + kTermHalfBits));
+      to[l] = static_cast<std::uint64_t>(carry);
+      carry >>= 64;
+    }
+    to[limbs - 1] = static_cast<std::uint64_t>(carry);
+  }
+  return true;
+}
 
 bool EliminateInLanes(std::span<const std::uint64_t> primes, int n, int width,
                       std::span<double> cells, std::span<std::uint64_t> determinants) {

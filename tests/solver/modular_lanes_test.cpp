@@ -6,6 +6,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -136,6 +137,70 @@ TEST(LanePrimes, AreTheLargestPrimesBelowTwoTo50InOrder) {
     expected = candidate;
   }
 }
+
+// SumRows in each kernel against the same sums in GMP's integers: terms and digits at their
+// extremes and at random, row lengths from one limb to the kernel's longest, and every number of
+// terms up to the most it takes.
+struct SumCase {
+  std::string name;
+  std::size_t count;        // terms per value
+  std::size_t digits;       // 32-bit digits per row
+  std::uint64_t termFill;   // 0: random terms; otherwise every term
+  std::uint32_t digitFill;  // 0: random digits; otherwise every digit
+};
+
+void PrintTo(const SumCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SumRowsTest : public testing::TestWithParam<SumCase> {};
+
+TEST_P(SumRowsTest, GivesTheIntegersSums) {
+  const SumCase& c = GetParam();
+  std::mt19937_64 random(c.count * 131 + c.digits);
+  constexpr std::uint64_t kTermLimit = std::uint64_t{1} << kSummedTermBits;
+  std::vector<std::uint64_t> terms(c.count * kSummedValues);
+  for (std::uint64_t& t : terms) t = c.termFill != 0 ? c.termFill : random() % kTermLimit;
+  std::vector<std::uint32_t> rowDigits(c.count * c.digits);
+  for (std::uint32_t& d : rowDigits) {
+    d = c.digitFill != 0 ? c.digitFill : static_cast<std::uint32_t>(random());
+  }
+  const std::size_t limbs = c.digits / 2 + 1;
+  std::vector<mpz_class> expected(kSummedValues);
+  for (std::size_t b = 0; b < kSummedValues; ++b) {
+    for (std::size_t j = 0; j < c.count; ++j) {
+      mpz_class row;
+      for (std::size_t d = c.digits; d-- > 0;) {
+        row = (row << 32) + static_cast<unsigned long>(rowDigits[d * c.count + j]);
+      }
+      expected[b] += row * static_cast<unsigned long>(terms[j * kSummedValues + b]);
+    }
+  }
+  for (const LaneKernel kernel : {LaneKernel::Scalar, LaneKernel::Avx2Fma}) {
+    if (!LaneKernelAvailable(kernel)) continue;
+    SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel));
+    std::vector<std::uint64_t> out(kSummedValues * limbs, ~std::uint64_t{0});
+    SumRows(kernel, terms, rowDigits, c.digits, out);
+    for (std::size_t b = 0; b < kSummedValues; ++b) {
+      mpz_class sum;
+      for (std::size_t l = limbs; l-- > 0;) {
+        sum = (sum << 64) + static_cast<unsigned long>(out[b * limbs + l]);
+      }
+      EXPECT_EQ(sum, expected[b]) << "value " << b;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SumRowsTest,
+    testing::Values(SumCase{"OneTermOneLimb", 1, 2, 0, 0},
+                    SumCase{"SixteenTermsOfARebuiltInverse", 16, 26, 0, 0},
+                    SumCase{"OddTermsCount", 7, 10, 0, 0},
+                    SumCase{"MostTermsLongestRows", kMaxSummedTerms, 2 * kMaxSummedTerms, 0, 0},
+                    SumCase{"LargestTermsAndDigits", kMaxSummedTerms, 2 * kMaxSummedTerms,
+                            (std::uint64_t{1} << kSummedTermBits) - 1, ~std::uint32_t{0}},
+                    SumCase{"LargestDigitsSmallTerms", 16, 26, 1, ~std::uint32_t{0}}),
+    [](const testing::TestParamInfo<SumCase>& info) { return info.param.name; });
 
 TEST(LaneKernel, TheScalarOneRunsEverywhere) {
   EXPECT_TRUE(LaneKernelAvailable(LaneKernel::Scalar));
