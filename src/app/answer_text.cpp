@@ -74,13 +74,6 @@ void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings d
   });
 }
 
-void WriteRowsOfTexts(TextTarget& target, int n, std::span<const std::string> texts, bool plain) {
-  WriteRowsOf(target, n, n, plain, [&](int i, int c) {
-    target.Write(texts[static_cast<std::size_t>((i - 1) * n + (c - 1))]);
-    return true;
-  });
-}
-
 void WriteDeterminantLine(TextTarget& target, const mpq_class& determinant) {
   WriteExactFullPrecision(target, determinant);
   target.Write(kScriptLineEnd);

@@ -27,9 +27,6 @@ void WriteRows(TextTarget& target, const RealTable& table, DisplaySettings displ
 void WriteRows(TextTarget& target, const RationalTable& table, DisplaySettings display, bool plain);
 // The text that WriteRows gives one exact value in its row, inside the range or below it.
 std::string ExactEntryText(const mpq_class& value, DisplaySettings display, bool plain);
-// The rows of n x n entries whose texts (row by row, each as ExactEntryText gives it) are known,
-// byte for byte as WriteRows writes the values that have those texts.
-void WriteRowsOfTexts(TextTarget& target, int n, std::span<const std::string> texts, bool plain);
 // The layout of every table of rows: writeElement(i, c) for each value, separated by one blank
 // (plain) or in the table's row, each row ending in LF. writeElement returns whether it wrote its
 // value; after the first that did not, nothing more is written, and the result is false.

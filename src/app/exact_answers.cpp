@@ -123,20 +123,6 @@ ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind) {
   return {ShownTable(std::move(exact), n, kind), {}};
 }
 
-std::optional<std::vector<std::string>> InverseShownByEnclosure(const InverseEnclosure& enclosure,
-                                                                DisplaySettings display,
-                                                                bool plain) {
-  std::vector<std::string> texts;
-  texts.reserve(enclosure.lower.size());
-  for (std::size_t at = 0; at < enclosure.lower.size(); ++at) {
-    std::optional<std::string> text =
-        EntryShownByEnds(enclosure.lower[at], enclosure.upper[at], display, plain);
-    if (!text) return std::nullopt;
-    texts.push_back(std::move(*text));
-  }
-  return texts;
-}
-
 std::optional<std::string> InverseRowsByBall(const InverseBall& ball, DisplaySettings display,
                                              bool plain) {
   const bool fixed = !plain && display.decimals >= 0 && display.decimals <= kLongestScaledDecimals;

@@ -36,15 +36,6 @@ ExactAnswer ExactAnswerOf(FileJob& job, AnswerKind kind);
 // is singular); an x or an inverse entry below the range is shown as 0 with a warning.
 FileOutcome WriteExactAnswer(FileJob& job, FileOutput& output, AnswerKind kind);
 
-// The inverse as the exact answer shows it, decided by the enclosure alone: where every entry's
-// two ends lie inside the range, have one sign and the same text (the display rounds once and
-// monotonically, so the exact entry between them has that text too), the entries' texts row by
-// row, which WriteRowsOfTexts writes byte for byte as WriteRows writes the exact inverse. None
-// where any entry is not decided.
-std::optional<std::vector<std::string>> InverseShownByEnclosure(const InverseEnclosure& enclosure,
-                                                                DisplaySettings display,
-                                                                bool plain);
-
 // The rows of the inverse byte for byte as WriteRows writes the exact inverse, decided by the ball
 // entry by entry: in fixed notation from its doubles where the whole interval of the entry rounds
 // to one value (solver/inverse_enclosure.h), otherwise from its two exact ends where they are

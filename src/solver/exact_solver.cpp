@@ -915,15 +915,6 @@ ExactSolution ExactSolver::Solve(int n, std::span<const DecimalToken> values,
   return solution;
 }
 
-std::optional<InverseEnclosure> ExactSolver::EncloseInverseOf(
-    int n, std::span<const DecimalToken> values) {
-  if (n < 1 || n > kMaxExactOrder || values.size() != Cells(n, n) + static_cast<std::size_t>(n)) {
-    return std::nullopt;
-  }
-  ToIntegers(n, values);
-  return EncloseInverse(n, n + 1, integers_, rowPowers_);
-}
-
 std::optional<InverseBall> ExactSolver::BallOfInverseOf(int n,
                                                         std::span<const DecimalToken> values) {
   if (n < 1 || n > kMaxExactOrder || values.size() != Cells(n, n) + static_cast<std::size_t>(n)) {

@@ -74,11 +74,9 @@ class ExactSolver {
 
   // values: A row by row, then B, n*n + n in all.
   ExactSolution Solve(int n, std::span<const DecimalToken> values, ExactRequest request = {});
-  // A proven enclosure of each entry of A^-1 from doubles (inverse_enclosure.h), or none where the
-  // doubles cannot give one; the same values as Solve takes.
-  std::optional<InverseEnclosure> EncloseInverseOf(int n, std::span<const DecimalToken> values);
-  // The same enclosure as centres and radii in doubles, each entry's exact ends made only where
-  // they are asked for (inverse_enclosure.h).
+  // A proven enclosure of each entry of A^-1 from doubles, as centres and radii, each entry's exact
+  // ends made only where they are asked for (inverse_enclosure.h), or none where the doubles cannot
+  // give one; the same values as Solve takes.
   std::optional<InverseBall> BallOfInverseOf(int n, std::span<const DecimalToken> values);
 
  private:

@@ -252,18 +252,4 @@ std::optional<ScaledEntry> ScaledEntryInDoubles(const InverseBall& ball, std::si
   return ScaledEntry{static_cast<std::uint64_t>(rounded), negative};
 }
 
-std::optional<InverseEnclosure> EncloseInverse(int n, int columns,
-                                               std::span<const mpz_class> integers,
-                                               std::span<const int> rowPowers) {
-  const std::optional<InverseBall> ball = BallOfInverse(n, columns, integers, rowPowers);
-  if (!ball) return std::nullopt;
-  InverseEnclosure enclosure{n, {}, {}};
-  enclosure.lower.resize(ball->centre.size());
-  enclosure.upper.resize(ball->centre.size());
-  for (std::size_t at = 0; at < ball->centre.size(); ++at) {
-    EntryEnds(*ball, at, enclosure.lower[at], enclosure.upper[at]);
-  }
-  return enclosure;
-}
-
 }  // namespace gj

@@ -46,14 +46,4 @@ struct ScaledEntry {
 std::optional<ScaledEntry> ScaledEntryInDoubles(const InverseBall& ball, std::size_t at,
                                                 int decimals);
 
-// Every entry's exact ends, row by row.
-struct InverseEnclosure {
-  int order = 0;
-  std::vector<mpq_class> lower;  // row by row: each entry of the inverse lies in [lower, upper]
-  std::vector<mpq_class> upper;
-};
-std::optional<InverseEnclosure> EncloseInverse(int n, int columns,
-                                               std::span<const mpz_class> integers,
-                                               std::span<const int> rowPowers);
-
 }  // namespace gj

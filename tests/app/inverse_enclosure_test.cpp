@@ -105,17 +105,18 @@ TEST_P(InverseEnclosureTest, HoldsTheExactInverseAndShowsItsText) {
   const InverseCase& c = GetParam();
   const std::vector<DecimalToken> tokens = DecimalTokens(c.values);
   ExactSolver solver;
-  const std::optional<InverseEnclosure> enclosure = solver.EncloseInverseOf(c.n, tokens);
+  const std::optional<InverseBall> ball = solver.BallOfInverseOf(c.n, tokens);
   const ExactSolution exact = solver.Solve(c.n, tokens, ExactRequest{false, true});
   if (exact.outcome != ExactOutcome::Regular) {
-    EXPECT_FALSE(enclosure.has_value());
+    EXPECT_FALSE(ball.has_value());
     return;
   }
-  if (enclosure) {
+  if (ball) {
+    mpq_class lower;
+    mpq_class upper;
     for (std::size_t at = 0; at < exact.inverse.size(); ++at) {
       // The ends are not in lowest terms; comparisons need them in lowest terms.
-      mpq_class lower = enclosure->lower[at];
-      mpq_class upper = enclosure->upper[at];
+      EntryEnds(*ball, at, lower, upper);
       lower.canonicalize();
       upper.canonicalize();
       EXPECT_LE(lower, exact.inverse[at]) << at;
@@ -125,28 +126,23 @@ TEST_P(InverseEnclosureTest, HoldsTheExactInverseAndShowsItsText) {
   const RationalTable table{c.n, c.n, exact.inverse};
   for (const bool plain : {false, true}) {
     const DisplaySettings display{15, 4};
-    const std::optional<std::vector<std::string>> shown =
-        enclosure ? InverseShownByEnclosure(*enclosure, display, plain) : std::nullopt;
+    const std::optional<std::string> shown =
+        ball ? InverseRowsByBall(*ball, display, plain) : std::nullopt;
     const Path expected = plain ? c.plain : c.fixed;
     if (expected != Path::Either) {
       EXPECT_EQ(shown.has_value(), expected == Path::Enclosure) << "plain " << plain;
     }
     if (!shown) continue;
-    StringTarget fast;
     StringTarget slow;
-    WriteRowsOfTexts(fast, c.n, *shown, plain);
     WriteRows(slow, table, display, plain);
-    EXPECT_EQ(fast.Text(), slow.Text()) << "plain " << plain;
+    EXPECT_EQ(*shown, slow.Text()) << "plain " << plain;
   }
   // Floating-point notation in a field of 14: 12 significant digits.
   const DisplaySettings floating{14, -1};
-  if (const auto shown =
-          enclosure ? InverseShownByEnclosure(*enclosure, floating, false) : std::nullopt) {
-    StringTarget fast;
+  if (const auto shown = ball ? InverseRowsByBall(*ball, floating, false) : std::nullopt) {
     StringTarget slow;
-    WriteRowsOfTexts(fast, c.n, *shown, false);
     WriteRows(slow, table, floating, false);
-    EXPECT_EQ(fast.Text(), slow.Text());
+    EXPECT_EQ(*shown, slow.Text());
   }
 }
 
