@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "solver/accuracy.h"
+#include "solver/gmp_words.h"
 
 namespace gj {
 
@@ -29,10 +30,6 @@ std::uint64_t ScaledFloor(const mpz_class& magnitude, const mpz_class& denominat
   mpz_class quotient;
   mpz_fdiv_q(quotient.get_mpz_t(), dividend.get_mpz_t(), divisor.get_mpz_t());
   return mpz_get_ui(quotient.get_mpz_t());
-}
-
-long BitLength(const mpz_class& n) {
-  return static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2));
 }
 
 }  // namespace

@@ -52,13 +52,6 @@ void DigitsToInteger(std::string_view digits, mpz_class& out) {
 // zeros. From each value's bit length b (|v| < 2^b): the norm is below 2^top x sqrt(sum of
 // 4^(b - top)), the terms kept at 2^-60 or more and the sum raised for its roundings.
 // The bits of |z|, 0 for 0, from its top limb.
-long BitLength(const mpz_class& z) {
-  const std::size_t size = mpz_size(z.get_mpz_t());
-  if (size == 0) return 0;
-  const mp_limb_t topLimb = mpz_getlimbn(z.get_mpz_t(), static_cast<mp_size_t>(size - 1));
-  return static_cast<long>(64 * (size - 1)) + static_cast<long>(std::bit_width(topLimb));
-}
-
 // 2^e for a normal double's exponent, built from its bits.
 double PowerOfTwo(int e) {
   constexpr int kDoubleBias = 1023;

@@ -9,6 +9,7 @@
 
 #include "numeric/real_text.h"
 #include "solver/exact_rational.h"
+#include "solver/gmp_words.h"
 #include "text/text_field.h"
 
 namespace gj {
@@ -17,10 +18,6 @@ namespace {
 // Within this many bits of 1 a quotient's Real6 rounding lies well inside the range, whose ends
 // are 2^127 and 2^-128; only nearer the ends does the rounding decide.
 constexpr long kSurelyInsideBits = 120;
-
-long BitLength(const mpz_class& n) {
-  return static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2));
-}
 
 mpz_class PowerOfTen(long k) {
   mpz_class power;
