@@ -8,6 +8,7 @@
 // operation decides. A difference is exact in double once the smaller operand has lost its bits
 // below the larger one's 48-bit frame.
 
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
@@ -60,6 +61,12 @@ constexpr double Real6ToDouble(Real6 x) {
 // x is zero (of either sign) or a Real6 value held as a double; a zero gives six zero bytes.
 constexpr Real6 Real6FromExactDouble(double x) {
   return Real6FromBits(detail::DoubleToReal6Bits(x));
+}
+
+// 2^power for a power within the double's normal range, from its bits.
+constexpr double PowerOfTwo(int power) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(power + detail::kDoubleBias)
+                               << detail::kDoubleFractionBits);
 }
 
 namespace detail {

@@ -71,10 +71,11 @@ constexpr PackedResult RoundFrame(std::uint64_t frame, int exponent, bool negati
 // ---- The double form ----
 
 inline constexpr int kDoubleFractionBits = 52;
+inline constexpr int kDoubleBias = 1023;
 inline constexpr std::uint64_t kDoubleSign = std::uint64_t{1} << 63;
 inline constexpr std::uint64_t kDoubleMagnitude = ~kDoubleSign;
 // A Real6 exponent e is the double exponent field e - 129 + 1023.
-inline constexpr std::uint64_t kExponentRebias = 1023 - Real6Format::kBias;
+inline constexpr std::uint64_t kExponentRebias = kDoubleBias - Real6Format::kBias;
 // The double's fraction bits below the 39 of a Real6, and the place of the Real6 fraction field
 // (bits 8..46 of the six bytes) in a double's bits (13..51).
 inline constexpr int kUnusedFractionBits =

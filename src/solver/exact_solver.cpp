@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "numeric/digit_word.h"
+#include "numeric/real6_double.h"
 #include "numeric/wide_integer.h"
 #include "solver/gmp_words.h"
 
@@ -52,13 +53,6 @@ void DigitsToInteger(std::string_view digits, mpz_class& out) {
 // zeros. From each value's bit length b (|v| < 2^b): the norm is below 2^top x sqrt(sum of
 // 4^(b - top)), the terms kept at 2^-60 or more and the sum raised for its roundings.
 // The bits of |z|, 0 for 0, from its top limb.
-// 2^e for a normal double's exponent, built from its bits.
-double PowerOfTwo(int e) {
-  constexpr int kDoubleBias = 1023;
-  constexpr int kDoubleFractionBits = 52;
-  return std::bit_cast<double>(static_cast<std::uint64_t>(kDoubleBias + e) << kDoubleFractionBits);
-}
-
 double NormBits(std::span<const mpz_class> row) {
   constexpr int kSmallestTermBits = -30;
   constexpr double kRoundingMargin = 1e-9;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "numeric/digit_word.h"
+#include "numeric/real6_double.h"
 #include "numeric/wide_integer.h"
 #include "numeric/word_powers.h"
 #include "solver/exact_rational.h"
@@ -33,13 +34,6 @@ constexpr std::array<double, kLargestFivePower + 1> kInverseFivePowers = [] {
   }
   return inverses;
 }();
-
-// 2^power for a power within the double's normal range, from its bits.
-double PowerOfTwo(int power) {
-  constexpr int kDoubleBias = 1023;
-  constexpr int kFractionBits = 52;
-  return std::bit_cast<double>(static_cast<std::uint64_t>(power + kDoubleBias) << kFractionBits);
-}
 
 // A term of the 128-bit difference stays below 2^127, so that a sum of two cannot overflow.
 constexpr int kTermBits = 127;
